@@ -1,0 +1,71 @@
+#include "platform/os/Strings.h"
+
+#include <charconv>
+#include <mutex>
+
+namespace os {
+namespace {
+
+bool Unescape(std::string_view in, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\') {
+      out->push_back(in[i]);
+      continue;
+    }
+    if (++i == in.size()) return false;
+    switch (in[i]) {
+      case 'n': out->push_back('\n'); break;
+      case 't': out->push_back('\t'); break;
+      case '\\': out->push_back('\\'); break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::map<uint32_t, std::string>> ParseStringTable(std::string_view text, std::string* error) {
+  std::map<uint32_t, std::string> table;
+  size_t lineNumber = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    const auto fail = [&](const char* why) {
+      if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+      return std::nullopt;
+    };
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return fail("no tab after the id");
+    uint32_t id = 0;
+    const auto [ptr, ec] = std::from_chars(line.data(), line.data() + tab, id);
+    if (ec != std::errc{} || ptr != line.data() + tab) return fail("the id is not a decimal number");
+    std::string value;
+    if (!Unescape(line.substr(tab + 1), &value)) return fail("bad escape in the text");
+    if (!table.emplace(id, std::move(value)).second) return fail("the id appears twice");
+  }
+  return table;
+}
+
+std::optional<std::string> LoadString(ModuleHandle module, uint32_t id) {
+  static std::mutex lock;
+  static std::map<ModuleHandle, std::map<uint32_t, std::string>> parsed;
+  std::lock_guard guard(lock);
+  auto it = parsed.find(module);
+  if (it == parsed.end()) {
+    Resource r;
+    if (!FindResource(module, kStringTableType, kStringTableId, &r)) return std::nullopt;
+    auto table = ParseStringTable({static_cast<const char*>(r.data), r.size}, nullptr);
+    it = parsed.emplace(module, table ? std::move(*table) : std::map<uint32_t, std::string>{}).first;
+  }
+  const auto found = it->second.find(id);
+  if (found == it->second.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace os
