@@ -84,4 +84,21 @@ inline void Function::WriteBlock(unsigned bar, uint64_t offset, const void* sour
   for (; done < length; ++done) Write(bar, offset + done, Width::Byte, in[done]);
 }
 
+// A simulated machine: the functions to plug into the bus, in slot order. The
+// board model module builds one from a configuration string and exports the
+// builder under kBuildMachineEntry; the kernel stand-in loads that module by
+// file name on first use.
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  virtual size_t FunctionCount() const = 0;
+  virtual Function& FunctionAt(size_t index) = 0;
+};
+
+inline constexpr char kMachineModule[] = "libkestrel_sim.so";
+inline constexpr char kBuildMachineEntry[] = "KestrelSimBuildMachine";
+// config: the KESTREL_SIM text (nullptr or "" for the default machine). On a bad
+// configuration returns nullptr with a message naming the key in error.
+using BuildMachineFn = Machine* (*)(const char* config, char* error, size_t errorSize);
+
 }  // namespace bus
