@@ -1,0 +1,53 @@
+#pragma once
+// Interrupt connection and deferred procedure calls. Each interrupt line has a
+// thread that calls the connected service routines at device level while the
+// line is asserted (level-sensitive; a shared line walks its routines until one
+// claims the interrupt). One DPC thread runs queued DPCs at dispatch level; a
+// DPC that is already queued is not queued again, so interrupts that arrive
+// before it runs merge into one call.
+
+#include <cstdint>
+
+#include "platform/kernel/Device.h"
+
+namespace kernel {
+
+using ServiceRoutine = bool (*)(void* context);
+struct InterruptConnection;
+
+// Connects to the line of a translated interrupt resource. Passive level only.
+NTSTATUS ConnectInterrupt(const ResourceDescriptor& interrupt, ServiceRoutine routine, void* context,
+                          InterruptConnection** connection);
+// Disconnects; when it returns, the routine is not running and will not run again.
+void DisconnectInterrupt(InterruptConnection* connection);
+
+// The bus side: source `source` drives line `line`. The line is asserted while
+// any of its sources asserts it.
+void DriveInterruptLine(uint32_t line, size_t source, bool asserted);
+
+class Dpc {
+ public:
+  using Routine = void (*)(Dpc* dpc, void* context, uintptr_t argument1, uintptr_t argument2);
+  void Initialize(Routine routine, void* context);
+  // Queues the call; false when it is queued already (the arguments of the
+  // queued call stay).
+  bool Insert(uintptr_t argument1, uintptr_t argument2);
+  // Takes a queued call off the queue; false when it was not queued.
+  bool Remove();
+
+ private:
+  friend struct DpcEngine;
+  Routine routine_ = nullptr;
+  void* context_ = nullptr;
+  uintptr_t argument1_ = 0;
+  uintptr_t argument2_ = 0;
+  bool queued_ = false;
+};
+
+// Returns when every DPC queued before the call has run.
+void FlushQueuedDpcs();
+
+// Stops the interrupt and DPC threads (at machine shutdown).
+void StopInterruptThreads();
+
+}  // namespace kernel

@@ -1,0 +1,51 @@
+#include "platform/kernel/Queue.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kernel {
+
+NTSTATUS Queue::Submit(Request* request) {
+  {
+    std::unique_lock guard(lock_);
+    waiting_.push_back(request);
+    turn_.wait(guard, [&] { return request->cancelled || (current_ == nullptr && waiting_.front() == request); });
+    if (request->cancelled) return kStatusPending;  // completed by the canceller
+    waiting_.pop_front();
+    current_ = request;
+    request->queue = this;
+  }
+  handler_(request, context_);
+  return kStatusPending;
+}
+
+void Queue::CancelFileRequests(const FileObject* file) {
+  std::vector<Request*> cancelled;
+  {
+    std::lock_guard guard(lock_);
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      if ((*it)->file == file) {
+        (*it)->cancelled = true;
+        cancelled.push_back(*it);
+        it = waiting_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    turn_.notify_all();
+  }
+  for (Request* r : cancelled) CompleteRequest(r, kStatusCancelled, 0);
+}
+
+void Queue::Finished(Request* request) {
+  std::lock_guard guard(lock_);
+  if (current_ == request) current_ = nullptr;
+  turn_.notify_all();
+}
+
+bool Queue::Busy() const {
+  std::lock_guard guard(lock_);
+  return current_ != nullptr;
+}
+
+}  // namespace kernel
