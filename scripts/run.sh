@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release
 cmake --build --preset release
-exec build/release/bin/kestrel_demo "$@"
+exec build/release/bin/kestrel_machine "$@"
