@@ -19,12 +19,12 @@ NTSTATUS Queue::Submit(Request* request) {
   return kStatusPending;
 }
 
-void Queue::CancelFileRequests(const FileObject* file) {
+void Queue::CancelWaiting(const FileObject* file, NTSTATUS status) {
   std::vector<Request*> cancelled;
   {
     std::lock_guard guard(lock_);
     for (auto it = waiting_.begin(); it != waiting_.end();) {
-      if ((*it)->file == file) {
+      if (file == nullptr || (*it)->file == file) {
         (*it)->cancelled = true;
         cancelled.push_back(*it);
         it = waiting_.erase(it);
@@ -34,7 +34,7 @@ void Queue::CancelFileRequests(const FileObject* file) {
     }
     turn_.notify_all();
   }
-  for (Request* r : cancelled) CompleteRequest(r, kStatusCancelled, 0);
+  for (Request* r : cancelled) CompleteRequest(r, status, 0);
 }
 
 void Queue::Finished(Request* request) {

@@ -22,8 +22,9 @@ class Queue {
   // Waits for the request's turn and runs the handler; returns kStatusPending
   // (the handler or a later event completes the request).
   NTSTATUS Submit(Request* request);
-  // Completes the waiting (not started) requests of a file object with kStatusCancelled.
-  void CancelFileRequests(const FileObject* file);
+  // Completes the waiting (not started) requests of a file object, or of
+  // every file when `file` is null, with `status`.
+  void CancelWaiting(const FileObject* file, NTSTATUS status = kStatusCancelled);
   // Called by CompleteRequest for the queue's current request.
   void Finished(Request* request);
   // True while a request is being served.

@@ -118,7 +118,7 @@ NTSTATUS DeviceControl(DeviceObject* device, Request* request) {
 }
 
 NTSTATUS Cleanup(DeviceObject* device, Request* request) {
-  Ext(device)->queue.CancelFileRequests(request->file);
+  Ext(device)->queue.CancelWaiting(request->file);
   return Complete(request, kStatusSuccess);
 }
 
