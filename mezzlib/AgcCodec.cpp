@@ -53,7 +53,9 @@ uint32_t EncodeGain(double g) {
 double DecodeGain(uint32_t w) { return 20 * std::log10(1 + (w & 0xFFF) / 4096.0) + 6.02 * ((w >> 12) & 0xF); }
 
 uint32_t EncodeThreshold(int dB) {
-  return static_cast<uint32_t>(Round(std::pow(10.0, dB * 0.05) * kThresholdScale)) & 0xFFFF;
+  // Inside the accepted -90 ... 3 dB the word is below 0x4A70; the limit only
+  // keeps wild values from overflowing the conversion.
+  return static_cast<uint32_t>(std::min(Round(std::pow(10.0, dB * 0.05) * kThresholdScale), 65535.0)) & 0xFFFF;
 }
 
 int DecodeThreshold(uint32_t reg12) { return RoundClamped(20 * std::log10(reg12 * 0.000074127555548526), -90, 3); }

@@ -1,5 +1,6 @@
 #include "mezzlib/InputCodec.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mezzlib/CodeTables.h"
@@ -60,6 +61,8 @@ uint32_t EncodePhase(int degrees) { return static_cast<uint32_t>(degrees * 65536
 int DecodePhase(uint32_t reg1C) { return Round(reg1C * 0.0054931640625); }
 
 uint32_t CicShift(int order, uint32_t decimation) {
+  // A decimation of 0 is refused by the input checks; here it counts as 1.
+  decimation = std::max(decimation, 1u);
   const int shift = 45 - static_cast<int>(std::trunc(order * std::log(static_cast<double>(decimation)) / std::log(2.0)));
   return shift > 0 ? static_cast<uint32_t>(shift) & 0x3F : 0;
 }

@@ -7,7 +7,10 @@
 // The library never touches the board. It reaches the module's 16-bit registers
 // only through the two callbacks handed to VORNEX_Init; on a KESTREL-1 the host
 // implements them as 16-bit accesses to the mezzanine window, through the
-// board library's memory accessors.
+// board library's memory accessors. Only the identification read and the
+// control-register read of VORNEX_Reset report a failing callback; a register
+// sequence (a load, a chip access) runs to its end regardless, because a partly
+// written channel is better finished than left half-masked.
 
 #include <cstdint>
 

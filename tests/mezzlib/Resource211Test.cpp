@@ -70,6 +70,23 @@ TEST(Resource211, LoadsThroughTheExportAndPutsItsWordsIntoTheChips) {
   VORNEX_Done(0);
 }
 
+TEST(Resource211, ChipAndChannelRecordsLoadAsProgramResources) {
+  FakeModule& fake = FakeModule::Get();
+  fake.Reset();
+  ASSERT_EQ(VORNEX_Init(0, &FakeModule::Read, &FakeModule::Write), VORNEX_S_OK);
+  ASSERT_EQ(VORNEX_Device_ConfigLoadResource(0, 1, 300), VORNEX_S_OK);  // chip 2's settings into chip 1
+  EXPECT_EQ(fake.chips[1].at(0xF804), ExpectedControl(2, 0, 0x00));
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(fake.chips[1].at((c << 12) + 0x05), ExpectedControl(2, c, 0x05));
+  ASSERT_EQ(VORNEX_Filter_ConfigLoadResource(0, 3, 0, 301), VORNEX_S_OK);  // chip 1 channel 3 into chip 3 channel 0
+  for (uint32_t r = 0; r < 29; ++r) {
+    const uint32_t expected = r == 0x14 ? 0x00288000 : ExpectedControl(1, 3, r);  // the record's own pin bits
+    EXPECT_EQ(fake.chips[3].at(r), expected) << r;
+  }
+  EXPECT_EQ(VORNEX_Device_ConfigLoadResource(0, 1, 301), VORNEX_E_FAIL) << "a channel record is no chip record";
+  EXPECT_EQ(VORNEX_Filter_ConfigLoadResource(0, 0, 0, 211), VORNEX_E_FAIL) << "211 is of type VORNEX";
+  VORNEX_Done(0);
+}
+
 TEST(Resource211, IsAModuleRecordWithForeignChipAndChannelSizeWords) {
   auto m = std::make_unique<ModuleConfig>();
   ASSERT_EQ(vornex::ReadRecordResource(211, m.get()), VORNEX_S_OK);

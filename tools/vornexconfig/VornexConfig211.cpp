@@ -63,19 +63,46 @@ void FillChip(ChipConfig* chip, int k) {
   for (int c = 0; c < 4; ++c) FillChannel(&chip->channels[c], k, c);
 }
 
+int Usage() {
+  std::fprintf(stderr,
+               "usage: vornexconfig <module file>\n"
+               "       vornexconfig --chip <0-3> <chip file>\n"
+               "       vornexconfig --channel <0-3> <0-3> <channel file>\n");
+  return 2;
+}
+
+bool ParseIndex(const char* text, int* index) {
+  if (std::strlen(text) != 1 || text[0] < '0' || text[0] > '3') return false;
+  *index = text[0] - '0';
+  return true;
+}
+
 }  // namespace
 
+// Writes the whole module record, or the record of one of its chips or
+// channels (the same settings as chip and channel files).
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vornexconfig <output file>\n");
-    return 2;
-  }
   auto config = std::make_unique<ModuleConfig>();
   config->size = VORNEX_MODULE_CONFIG_SIZE;
   for (int k = 0; k < 4; ++k) FillChip(&config->chips[k], k);
   for (uint32_t& word : config->moduleWords) word = 0x1234;
-  if (vornex::WriteRecordFile(argv[1], *config) < 0) {
-    std::fprintf(stderr, "vornexconfig: cannot write %s\n", argv[1]);
+
+  int chip = 0;
+  int channel = 0;
+  int32_t status = VORNEX_E_FAIL;
+  const char* path = argv[argc - 1];
+  if (argc == 2) {
+    status = vornex::WriteRecordFile(path, *config);
+  } else if (argc == 4 && std::strcmp(argv[1], "--chip") == 0 && ParseIndex(argv[2], &chip)) {
+    status = vornex::WriteRecordFile(path, config->chips[chip]);
+  } else if (argc == 5 && std::strcmp(argv[1], "--channel") == 0 && ParseIndex(argv[2], &chip) &&
+             ParseIndex(argv[3], &channel)) {
+    status = vornex::WriteRecordFile(path, config->chips[chip].channels[channel]);
+  } else {
+    return Usage();
+  }
+  if (status < 0) {
+    std::fprintf(stderr, "vornexconfig: cannot write %s\n", path);
     return 1;
   }
   return 0;
