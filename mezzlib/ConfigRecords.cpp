@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
+#include "mezzlib/FileHandle.h"
 #include "platform/os/Resources.h"
 
 namespace vornex {
@@ -108,14 +108,9 @@ void Write(WordWriter& out, const ModuleConfig& c) {
   for (const ChipConfig& chip : c.chips) Write(out, chip);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 template <typename Config>
 int32_t ReadFile(const char* path, Config* config) {
-  if (!path) return VORNEX_E_FAIL;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  const FileHandle file = OpenFile(path, "rb");
   if (!file) return VORNEX_E_FAIL;
   WordReader in(file.get());
   return Read(in, config) ? VORNEX_S_OK : VORNEX_E_FAIL;

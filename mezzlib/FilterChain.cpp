@@ -8,6 +8,8 @@
 
 #include "mezzlib/CodeTables.h"
 #include "mezzlib/FIRInstruction.h"
+#include "mezzlib/OutputCodec.h"
+#include "mezzlib/SettingsCatalogue.h"
 
 namespace vornex {
 namespace {
@@ -131,14 +133,14 @@ bool CheckFilterChain(const ChipConfig& chip, int channel, uint32_t clock, const
   uint32_t memory = 0;
   for (size_t n = 0; n < d.size(); ++n) {
     // Decimations outside the spin range would wrap in the 8-bit field.
-    if (d[n] < 1 || d[n] > 16) return false;
+    if (!InRange(Setting::kFilterDecimation, d[n])) return false;
     memory += FilterBufferSize(ProductFrom(d, n) + KindOf(s.stageKind[n]).length);
   }
   if (memory >= kMemoryWords) return false;
   if (s.resamplerOn && s.resamplerClock == 0) return false;
   if (s.fifoDelay != kAutoDelayText) {
     const auto delay = ParseDelay(s.fifoDelay);
-    if (delay && *delay > 4096) return false;
+    if (delay && !InRange(Setting::kFifoDelay, *delay)) return false;
   }
 
   const uint32_t n = chip.globals[0x03] & 7;
@@ -147,10 +149,7 @@ bool CheckFilterChain(const ChipConfig& chip, int channel, uint32_t clock, const
   uint32_t widest = 0;
   for (int out = 0; out < 2; ++out) {
     uint32_t bits = 0;
-    for (int i = 0; i < 7; ++i) {
-      const uint32_t byte = (ch.control[0x15 + 2 * out + i / 4] >> (8 * (i % 4))) & 0xFF;
-      bits += codes::kSerialWordWidth[(byte >> 3) & 0xF];
-    }
+    for (int i = 0; i < 7; ++i) bits += codes::kSerialWordWidth[SerialWordFromByte(SerialListByte(ch, out, i)).format];
     widest = std::max(widest, bits);
   }
   return sclk >= rate * (widest <= 1 ? 1 : widest);

@@ -3,10 +3,6 @@
 namespace vornex {
 namespace {
 
-// Byte i (0-6) of a word list kept in a register pair: four bytes in the first
-// register, three in the second.
-uint32_t ListByte(const uint32_t* pair, int i) { return (pair[i / 4] >> (8 * (i % 4))) & 0xFF; }
-
 void EncodeList(const SerialWordList& list, uint32_t* pair) {
   pair[0] = 0;
   pair[1] = 0;
@@ -23,12 +19,15 @@ SerialWord SerialWordFromByte(uint32_t b) {
   return {static_cast<int>(b & 7), static_cast<int>((b >> 3) & 0xF), ((b >> 7) & 1) != 0};
 }
 
+uint32_t SerialListByte(const ChannelConfig& channel, int output, int i) {
+  return (channel.control[0x15 + 2 * output + i / 4] >> (8 * (i % 4))) & 0xFF;
+}
+
 uint32_t SerialClockFrequency(uint32_t clock, int index) { return index > 0 ? clock >> (index - 1) : 0; }
 
 int EditableSerialWords(const ChannelConfig& mask, int output) {
-  const uint32_t* pair = &mask.control[0x15 + 2 * output];
   int rows = 0;
-  while (rows < 7 && (ListByte(pair, rows) & 0x3) == 0) ++rows;
+  while (rows < 7 && (SerialListByte(mask, output, rows) & 0x3) == 0) ++rows;
   return rows;
 }
 
@@ -53,7 +52,9 @@ OutputSettings DecodeOutput(const ChipConfig& chip, int channel) {
   OutputSettings s;
   for (int out = 0; out < 2; ++out) {
     s.serial[out].count = 7;
-    for (int i = 0; i < 7; ++i) s.serial[out].words[i] = SerialWordFromByte(ListByte(&r[0x15 + 2 * out], i));
+    for (int i = 0; i < 7; ++i) {
+      s.serial[out].words[i] = SerialWordFromByte(SerialListByte(chip.channels[channel], out, i));
+    }
   }
   s.syncDelay = static_cast<int>(r[0x14] & 0xFFF);
   for (int i = 0; i < 4; ++i) {

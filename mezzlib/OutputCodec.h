@@ -38,6 +38,9 @@ struct OutputSettings {
 };
 
 uint32_t SerialWordByte(const SerialWord& w);
+// Byte i (0-6) of serial output 0 or 1's word list: four bytes in register
+// 0x15 (0x17), three in 0x16 (0x18).
+uint32_t SerialListByte(const ChannelConfig& channel, int output, int i);
 SerialWord SerialWordFromByte(uint32_t b);
 // The serial clock in Hz of a frequency index, 0 when it is off.
 uint32_t SerialClockFrequency(uint32_t clock, int index);

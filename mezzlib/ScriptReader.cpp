@@ -2,16 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "mezzlib/FileHandle.h"
 
 namespace vornex {
 namespace {
 
 constexpr int kLineLength = 256;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -28,8 +25,7 @@ uint32_t* ScriptTarget(ChipConfig* config, uint32_t address) {
 }
 
 int32_t ReadScriptFile(const char* path, ChipConfig* config) {
-  if (!path) return VORNEX_E_FAIL;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
+  const FileHandle file = OpenFile(path, "r");
   if (!file) return VORNEX_E_FAIL;
   char line[kLineLength];
   int lines = 0;
