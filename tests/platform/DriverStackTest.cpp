@@ -11,62 +11,18 @@
 #include <vector>
 
 #include "platform/kernel/Faults.h"
-#include "platform/os/DeviceSetup.h"
 #include "platform/os/Devices.h"
 #include "platform/os/Errors.h"
-#include "platform/os/Modules.h"
 #include "tests/platform/support/TestMachine.h"
+#include "tests/support/DeviceClient.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_support;
 
-// The device-setup calls, resolved by name from the module as a client does.
-struct DeviceSetup {
-  DeviceSetup() {
-    module = os::LoadModule(os::kDeviceSetupModule);
-    getClassDevs = reinterpret_cast<os::GetClassDevsFn>(os::GetExport(module, os::kGetClassDevsName));
-    enumInterfaces = reinterpret_cast<os::EnumDeviceInterfacesFn>(os::GetExport(module, os::kEnumDeviceInterfacesName));
-    getDetail = reinterpret_cast<os::GetDeviceInterfaceDetailFn>(os::GetExport(module, os::kGetDeviceInterfaceDetailName));
-    destroy = reinterpret_cast<os::DestroyDeviceInfoListFn>(os::GetExport(module, os::kDestroyDeviceInfoListName));
-  }
-  os::ModuleHandle module;
-  os::GetClassDevsFn getClassDevs;
-  os::EnumDeviceInterfacesFn enumInterfaces;
-  os::GetDeviceInterfaceDetailFn getDetail;
-  os::DestroyDeviceInfoListFn destroy;
-};
-
-// The path of present interface instance n, or "" when there is none.
-std::string InterfacePath(uint32_t n) {
-  static DeviceSetup setup;
-  const kernel::Guid guid = *kernel::ParseGuid(kTestInterface);
-  os::DeviceInfoSet set = setup.getClassDevs(&guid, nullptr, nullptr,
-                                             os::kGetClassDevsPresent | os::kGetClassDevsDeviceInterface);
-  EXPECT_NE(set, os::kInvalidDeviceInfoSet);
-  os::DeviceInterfaceData data{sizeof data, {}, 0, 0};
-  std::string path;
-  if (setup.enumInterfaces(set, nullptr, &guid, n, &data)) {
-    uint32_t size = 0;
-    EXPECT_FALSE(setup.getDetail(set, &data, nullptr, 0, &size, nullptr));
-    EXPECT_EQ(os::GetLastError(), os::kErrorInsufficientBuffer);
-    std::vector<char> buffer(size);
-    auto* detail = reinterpret_cast<os::DeviceInterfaceDetail*>(buffer.data());
-    detail->size = sizeof(os::DeviceInterfaceDetail);
-    EXPECT_TRUE(setup.getDetail(set, &data, detail, size, nullptr, nullptr));
-    path = detail->devicePath;
-  } else {
-    EXPECT_EQ(os::GetLastError(), os::kErrorNoMoreItems);
-  }
-  setup.destroy(set);
-  return path;
-}
-
-os::Handle Open(uint32_t n) {
-  return os::CreateFile(InterfacePath(n).c_str(), os::kGenericRead | os::kGenericWrite,
-                        os::kFileShareRead | os::kFileShareWrite, os::kOpenExisting, os::kFileAttributeNormal);
-}
+std::string InterfacePath(uint32_t n) { return testing_support::InterfacePath(kTestInterface, n); }
+os::Handle Open(uint32_t n) { return testing_support::OpenInterface(kTestInterface, n); }
 
 bool Control(os::Handle h, uint32_t code, uint32_t word, std::vector<uint32_t>* out = nullptr) {
   uint32_t returned = 0;
