@@ -1,21 +1,18 @@
 #include "sim/ClockSynth.h"
 
-#include <algorithm>
-
 namespace sim {
 
 namespace {
 constexpr int64_t kWordLow = 0x39999999, kWordHigh = 0x55555555;
 constexpr int64_t kRateLow = 92'000'000, kRateHigh = 80'000'000;
-constexpr int64_t kRateMin = 1'000'000, kRateMax = 200'000'000;
 constexpr unsigned kFrameBits = 40;
 }  // namespace
 
 ClockSynth::ClockSynth() : rate_(RateForWord(kPowerUpWord)) {}
 
 uint32_t ClockSynth::RateForWord(uint32_t word) {
-  const int64_t rate = kRateHigh + (kWordHigh - int64_t(word)) * (kRateLow - kRateHigh) / (kWordHigh - kWordLow);
-  return static_cast<uint32_t>(std::clamp(rate, kRateMin, kRateMax));
+  // Over the whole word range this stays between about 6 and 117 MHz.
+  return static_cast<uint32_t>(kRateHigh + (kWordHigh - int64_t(word)) * (kRateLow - kRateHigh) / (kWordHigh - kWordLow));
 }
 
 void ClockSynth::Apply(uint32_t word, bool enabled) {
