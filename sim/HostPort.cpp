@@ -52,13 +52,17 @@ void HostPort::RaiseHostInterrupt() {
 
 bool HostPort::LineAsserted() const { return (bank_.Value(kHsr) & kHsrIntSrc) != 0; }
 
-// The line must reach the host in the order the level changed, without holding
-// a lock across the call (the host may read HSR from inside it): one thread at
-// a time reports, and it keeps reporting until the host has the current level.
+// The host hears every level change in order, and by the time a register
+// access returns the host has the level that access produced. No lock is held
+// across the call into the host: one thread reports at a time, the others wait
+// for it; a call from inside the host's own handler on the reporting thread
+// returns at once, and the reporting loop picks its change up.
 void HostPort::UpdateLine() {
   std::unique_lock lock(lineMutex_);
-  if (notifying_) return;
+  if (notifying_ && notifier_ == std::this_thread::get_id()) return;
+  lineIdle_.wait(lock, [this] { return !notifying_; });
   notifying_ = true;
+  notifier_ = std::this_thread::get_id();
   while (host_ && reported_ != LineAsserted()) {
     reported_ = !reported_;
     const bool level = reported_;

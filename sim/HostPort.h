@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "sim/DspBus.h"
 #include "sim/RegisterBank.h"
@@ -50,6 +51,7 @@ class HostPort final : public Peripheral, public HostInterruptSink {
   bus::Host* host_ = nullptr;
   bool reported_ = false;
   bool notifying_ = false;
+  std::thread::id notifier_;
 };
 
 }  // namespace sim
