@@ -51,16 +51,17 @@ void AddressDecoder::EmifbWrite(uint32_t address, bus::Width width, uint32_t val
     parts_.mezzanine->Write(address - kFpga2Base, width, onLines);
 }
 
+// Registers first: they carry the hot paths (pin control, FIFO polling).
 uint32_t AddressDecoder::Read(uint32_t address, bus::Width width) {
-  if (RamRegion* ram = Ram(address, static_cast<size_t>(width))) return ram->Read(address - ram->Base(), width);
-  if (parts_.sdram && parts_.sdram->Contains(address)) return Meaningless(address) & AllOnes(width);
-  if (address >= kRegistersBase && address < kRegistersEnd) {
+  if (address - kRegistersBase < kRegistersEnd - kRegistersBase) {
     const uint32_t offset = address - kRegistersBase;
     Peripheral* p = parts_.peripherals[offset >> kPeripheralShift];
     uint32_t value = 0;
     if (p && p->Read(offset & ((1u << kPeripheralShift) - 1), width, &value)) return value;
     return AllOnes(width);
   }
+  if (RamRegion* ram = Ram(address, static_cast<size_t>(width))) return ram->Read(address - ram->Base(), width);
+  if (parts_.sdram && parts_.sdram->Contains(address)) return Meaningless(address) & AllOnes(width);
   if (address >= kFpga1Base && address < kCe1End) {
     if (width == bus::Width::Word) return EmifbRead(address) | uint32_t(EmifbRead(address + 2)) << 16;
     const uint16_t half = EmifbRead(address & ~1u);
@@ -70,13 +71,13 @@ uint32_t AddressDecoder::Read(uint32_t address, bus::Width width) {
 }
 
 void AddressDecoder::Write(uint32_t address, bus::Width width, uint32_t value) {
-  if (RamRegion* ram = Ram(address, static_cast<size_t>(width))) return ram->Write(address - ram->Base(), width, value);
-  if (address >= kRegistersBase && address < kRegistersEnd) {
+  if (address - kRegistersBase < kRegistersEnd - kRegistersBase) {
     const uint32_t offset = address - kRegistersBase;
     if (Peripheral* p = parts_.peripherals[offset >> kPeripheralShift])
       p->Write(offset & ((1u << kPeripheralShift) - 1), width, value);
     return;
   }
+  if (RamRegion* ram = Ram(address, static_cast<size_t>(width))) return ram->Write(address - ram->Base(), width, value);
   if (address >= kFpga1Base && address < kCe1End) {
     if (width == bus::Width::Word) {
       EmifbWrite(address, bus::Width::Half, value & 0xFFFF);

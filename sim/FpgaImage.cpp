@@ -28,8 +28,10 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t length) {
 }
 
 std::vector<uint8_t> BuildFpgaImage(uint32_t designId) {
-  std::vector<uint8_t> image(kFpgaPreambleSize, 0xFF);
-  image.insert(image.end(), kFpgaSyncWord.begin(), kFpgaSyncWord.end());
+  std::vector<uint8_t> image;
+  image.reserve(kFpgaImageSize);
+  image.resize(kFpgaPreambleSize, 0xFF);
+  for (uint8_t byte : kFpgaSyncWord) image.push_back(byte);
   PutLe32(image, designId);
   PutLe32(image, kFpgaPayloadSize);
   // The frames: a fixed pseudo-random fill, so every build yields the same image.

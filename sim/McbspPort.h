@@ -43,7 +43,9 @@ class McbspPort final : public Peripheral {
 
  private:
   static const RegisterSpec kRegisterTable[];
-  static void OnPinControl(void* self, uint32_t value);
+  static void OnSpcr(void* self, uint32_t value);
+  static void OnPcr(void* self, uint32_t value);
+  void DrivePins(uint32_t spcr, uint32_t pcr);
 
   RegisterBank bank_;
   SerialPinListener* listener_ = nullptr;

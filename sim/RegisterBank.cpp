@@ -37,8 +37,14 @@ bool RegisterBank::Read(uint32_t offset, bus::Width width, uint32_t* value) {
   return true;
 }
 
-void RegisterBank::Record(Slot& slot, uint32_t value) {
-  const uint64_t n = slot.writes.fetch_add(1, std::memory_order_relaxed);
+void RegisterBank::Record(Slot& slot, uint32_t value, bool serialised) {
+  uint64_t n;
+  if (serialised) {
+    n = slot.writes.load(std::memory_order_relaxed);
+    slot.writes.store(n + 1, std::memory_order_relaxed);
+  } else {
+    n = slot.writes.fetch_add(1, std::memory_order_relaxed);
+  }
   slot.log[n % kLogDepth].store(value, std::memory_order_relaxed);
 }
 
@@ -51,8 +57,9 @@ bool RegisterBank::Write(uint32_t offset, bus::Width width, uint32_t value) {
   const uint32_t registerMask = WidthMask(static_cast<bus::Width>(registerBytes_));
   const uint32_t lanes = (WidthMask(width) << shift) & registerMask;
   const uint32_t bits = (value << shift) & lanes;
+  const bool serialised = spec.flags & kOwnerSerialised;
   if (spec.flags & kReadOnly) {
-    Record(slot, bits);
+    Record(slot, bits, serialised);
     return true;
   }
   uint32_t result = bits;
@@ -66,7 +73,7 @@ bool RegisterBank::Write(uint32_t offset, bus::Width width, uint32_t value) {
     }
     result = (old & ~lanes) | bits;
   }
-  Record(slot, result);
+  Record(slot, result, serialised);
   if (spec.onWrite) spec.onWrite(owner_, result);
   return true;
 }

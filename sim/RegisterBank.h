@@ -19,6 +19,9 @@ enum RegisterFlags : uint32_t {
   kReadWrite = 0,
   kReadOnly = 1u << 0,        // writes are dropped (still counted)
   kWriteOneToClear = 1u << 1, // a 1 written clears that bit
+  // The owner holds a lock around every write of this register, so counting
+  // needs no atomic read-modify-write (the pin-control fast path).
+  kOwnerSerialised = 1u << 2,
 };
 
 struct RegisterSpec {
@@ -66,7 +69,7 @@ class RegisterBank {
     std::array<std::atomic<uint32_t>, kLogDepth> log{};
   };
   int SlotOf(uint32_t offset) const;
-  void Record(Slot& slot, uint32_t value);
+  static void Record(Slot& slot, uint32_t value, bool serialised);
 
   std::span<const RegisterSpec> specs_;
   void* owner_;
