@@ -1,0 +1,60 @@
+#pragma once
+// The DSP address map:
+//   0x00000000-0x000FFFFF  internal memory (1 MB)
+//   0x01800000-0x01FFFFFF  peripheral registers, one block per 256 KB
+//   0x60000000-0x600FFFFF  EMIFB CE0: FPGA1 registers (16-bit device)
+//   0x60100000-0x601001FF  EMIFB CE0: FPGA2, the mezzanine window (16-bit device)
+//   0x64000000-0x67FFFFFF  EMIFB CE1: the ADC FIFO read port (16-bit)
+//   0x80000000-0x87FFFFFF  SDRAM on EMIFA CE0 (128 MB, answers once EMIFA is set up)
+// EMIFB devices are 16 bits wide: a 32-bit access is two 16-bit accesses, low
+// half first, and every 16-bit transfer crosses the EMIFB data lines.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "sim/AdcFifo.h"
+#include "sim/DspBus.h"
+#include "sim/Emif.h"
+#include "sim/FpgaConfigurator.h"
+#include "sim/RamRegion.h"
+#include "sim/SimConfig.h"
+
+namespace sim {
+
+struct DecoderParts {
+  RamRegion* internal = nullptr;
+  RamRegion* sdram = nullptr;
+  const Emif* emifA = nullptr;
+  std::array<Peripheral*, 32> peripherals{};  // by (address - 0x01800000) >> 18
+  Peripheral* fpga1 = nullptr;
+  Peripheral* mezzanine = nullptr;
+  AdcFifo* fifo = nullptr;
+  const FpgaConfigurator* configurator = nullptr;
+  std::optional<StuckLine> stuckLine;
+};
+
+class AddressDecoder final : public DspBus {
+ public:
+  static constexpr uint32_t kRegistersBase = 0x01800000, kRegistersEnd = 0x02000000;
+  static constexpr uint32_t kFpga1Base = 0x60000000, kFpga2Base = 0x60100000, kFpga2End = 0x60100200;
+  static constexpr uint32_t kCe0End = 0x64000000, kFifoBase = 0x64000000, kCe1End = 0x68000000;
+  static constexpr unsigned kPeripheralShift = 18;
+
+  void Attach(const DecoderParts& parts) { parts_ = parts; }
+
+  uint32_t Read(uint32_t address, bus::Width width) override;
+  void Write(uint32_t address, bus::Width width, uint32_t value) override;
+  void ReadBlock(uint32_t address, void* destination, size_t length, bool fixed) override;
+  void WriteBlock(uint32_t address, const void* source, size_t length, bool fixed) override;
+
+ private:
+  RamRegion* Ram(uint32_t address, size_t length) const;
+  uint16_t EmifbRead(uint32_t address);
+  void EmifbWrite(uint32_t address, bus::Width width, uint32_t value);
+  uint16_t DataLines(uint16_t value) const;
+
+  DecoderParts parts_;
+};
+
+}  // namespace sim

@@ -1,0 +1,87 @@
+#include "sim/DspCore.h"
+
+#include "sim/ProgramRegistry.h"
+
+namespace sim {
+
+DspCore::DspCore(DspBus& dsp, HostInterruptSink& host) : dsp_(dsp), host_(host) {}
+
+DspCore::~DspCore() { WarmReset(); }
+
+void DspCore::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  std::lock_guard lock(mutex_);
+  program_.reset();
+  state_ = State::Halted;
+  stop_ = false;
+  pendingInterrupts_ = 0;
+}
+
+void DspCore::WarmReset() {
+  std::lock_guard control(controlMutex_);
+  Stop();
+}
+
+void DspCore::DspInt() {
+  std::lock_guard control(controlMutex_);
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ == State::Running) {
+      ++pendingInterrupts_;
+      ++interrupts_;
+      wake_.notify_all();
+      return;
+    }
+  }
+  uint32_t signature[4];
+  for (uint32_t i = 0; i < 4; ++i) signature[i] = dsp_.Read(kProgramSignatureAddress + 4 * i, bus::Width::Word);
+  std::lock_guard lock(mutex_);
+  state_ = State::Running;
+  ++starts_;
+  program_ = CreateProgramModel(signature);
+  if (program_) thread_ = std::thread([this] { program_->Run(*this); });
+}
+
+DspCore::State DspCore::GetState() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+std::string DspCore::ProgramName() const {
+  std::lock_guard lock(mutex_);
+  return program_ ? program_->Name() : "";
+}
+
+uint64_t DspCore::Starts() const {
+  std::lock_guard lock(mutex_);
+  return starts_;
+}
+
+uint64_t DspCore::HostInterrupts() const {
+  std::lock_guard lock(mutex_);
+  return interrupts_;
+}
+
+uint32_t DspCore::ReadWord(uint32_t address) { return dsp_.Read(address, bus::Width::Word); }
+void DspCore::WriteWord(uint32_t address, uint32_t value) { dsp_.Write(address, bus::Width::Word, value); }
+void DspCore::RaiseHostInterrupt() { host_.RaiseHostInterrupt(); }
+
+bool DspCore::Wait(std::chrono::microseconds timeout) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, timeout, [this] { return stop_ || pendingInterrupts_ > 0; });
+  return !stop_;
+}
+
+uint32_t DspCore::TakeHostInterrupts() {
+  std::lock_guard lock(mutex_);
+  const uint32_t n = pendingInterrupts_;
+  pendingInterrupts_ = 0;
+  return n;
+}
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+#pragma once
+// The DSP core as the host sees it: halted after power-up and warm reset (the
+// board boots from PCI), started at address 0 by DSPINT, interrupted by every
+// further DSPINT while it runs. What the started program does is a program
+// model chosen by the signature in the loaded image; an image without one runs
+// with no visible effect.
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sim/DspBus.h"
+#include "sim/ProgramModel.h"
+
+namespace sim {
+
+class DspCore final : private ProgramContext {
+ public:
+  enum class State { Halted, Running };
+
+  DspCore(DspBus& dsp, HostInterruptSink& host);
+  ~DspCore();
+
+  void WarmReset();
+  void DspInt();
+
+  State GetState() const;
+  std::string ProgramName() const;  // empty without a program model
+  uint64_t Starts() const;
+  uint64_t HostInterrupts() const;  // DSPINTs taken while running
+
+ private:
+  uint32_t ReadWord(uint32_t address) override;
+  void WriteWord(uint32_t address, uint32_t value) override;
+  void RaiseHostInterrupt() override;
+  bool Wait(std::chrono::microseconds timeout) override;
+  uint32_t TakeHostInterrupts() override;
+  void Stop();
+
+  DspBus& dsp_;
+  HostInterruptSink& host_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  State state_ = State::Halted;
+  bool stop_ = false;
+  uint32_t pendingInterrupts_ = 0;
+  uint64_t starts_ = 0, interrupts_ = 0;
+  std::unique_ptr<ProgramModel> program_;
+  std::thread thread_;
+  std::mutex controlMutex_;  // serialises reset and start against each other
+};
+
+}  // namespace sim

@@ -1,0 +1,61 @@
+#pragma once
+// The configuration bitstream of the board's FPGA1, as the library sends it
+// byte by byte (each byte least significant bit first):
+//
+//   offset     0  16 bytes 0xFF       dummy clocks
+//   offset    16  AA 99 55 66         sync word
+//   offset    20  uint32 LE           design id
+//   offset    24  uint32 LE           payload length (97,991: the device's frames)
+//   offset    28  payload             configuration frames
+//   offset 98019  uint32 LE           CRC-32 of bytes 16 .. 98018
+//
+// 98,023 bytes in all. The checker consumes the stream as the FPGA receives it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+inline constexpr size_t kFpgaImageSize = 98023;
+inline constexpr size_t kFpgaPreambleSize = 16;
+inline constexpr std::array<uint8_t, 4> kFpgaSyncWord{0xAA, 0x99, 0x55, 0x66};
+inline constexpr size_t kFpgaHeaderSize = kFpgaPreambleSize + 4 + 4 + 4;
+inline constexpr uint32_t kFpgaPayloadSize = kFpgaImageSize - kFpgaHeaderSize - 4;
+inline constexpr uint32_t kFpgaDesignId = 1004;
+// Bytes of dummy clocks the FPGA tolerates before it must see the sync word.
+inline constexpr size_t kFpgaMaxPreamble = 64;
+
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t length);
+
+// A well-formed image for the design id.
+std::vector<uint8_t> BuildFpgaImage(uint32_t designId = kFpgaDesignId);
+
+class FpgaImageChecker {
+ public:
+  enum class State { Receiving, Accepted, Rejected };
+
+  // Feeds one received byte; once accepted or rejected, further bytes change nothing.
+  State Feed(uint8_t byte);
+  State GetState() const { return state_; }
+  uint32_t DesignId() const { return designId_; }
+  size_t BytesSeen() const { return seen_; }
+
+ private:
+  enum class Phase { Preamble, DesignId, Length, Payload, Crc };
+  State Reject();
+  bool FieldComplete(uint8_t byte);
+
+  State state_ = State::Receiving;
+  Phase phase_ = Phase::Preamble;
+  size_t seen_ = 0;
+  uint32_t window_ = 0;
+  uint32_t field_ = 0;
+  size_t fieldBytes_ = 0;
+  uint32_t designId_ = 0;
+  uint32_t remaining_ = 0;
+  uint32_t crc_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,57 @@
+#pragma once
+// The host port registers in the I/O BAR: HSR (bit 0: DSP-to-host interrupt
+// pending, cleared by writing 1; the PCI interrupt line follows it), HDCR
+// (warm reset, DSPINT) and DSPP (the page BAR0 shows).
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "sim/DspBus.h"
+#include "sim/RegisterBank.h"
+
+namespace sim {
+
+class HostPortListener {
+ public:
+  virtual void OnWarmReset() = 0;
+  virtual void OnDspInt() = 0;
+
+ protected:
+  ~HostPortListener() = default;
+};
+
+class HostPort final : public Peripheral, public HostInterruptSink {
+ public:
+  static constexpr uint32_t kHsr = 0x0, kHdcr = 0x4, kDspp = 0x8;
+  static constexpr uint32_t kHsrIntSrc = 1u << 0;
+  static constexpr uint32_t kHdcrWarmReset = 1u << 0, kHdcrDspInt = 1u << 1;
+
+  explicit HostPort(HostPortListener& listener);
+
+  void Connect(bus::Host* host);
+  bool Read(uint32_t offset, bus::Width width, uint32_t* value) override;
+  bool Write(uint32_t offset, bus::Width width, uint32_t value) override;
+
+  uint32_t PageBase() const { return (bank_.Value(kDspp) & 0x3FF) << 22; }
+  void RaiseHostInterrupt() override;
+  bool LineAsserted() const;
+  RegisterBank& Registers() { return bank_; }
+
+ private:
+  static void OnHsr(void* self, uint32_t value);
+  static void OnHdcr(void* self, uint32_t value);
+  void UpdateLine();
+
+  HostPortListener& listener_;
+  RegisterBank bank_;
+  mutable std::mutex lineMutex_;
+  std::condition_variable lineIdle_;
+  bus::Host* host_ = nullptr;
+  bool reported_ = false;
+  bool notifying_ = false;
+  std::thread::id notifier_;
+};
+
+}  // namespace sim

@@ -1,0 +1,52 @@
+#pragma once
+// The register file of one ISL5216 quad down-converter as the module reaches it
+// by 16-bit chip address: per channel c the control registers (c << 12) + 0x00
+// .. 0x1C, the filter instruction memory + 0x100 .. 0x17F and the coefficient
+// memory + 0x440 .. 0x4FF; the global registers 0xF800 .. 0xF83F. The detector
+// (0xF804 - 0xF806) delivers a result one interval after it is re-armed by a
+// write to 0xF806; channel register 0x0F reads the AGC's current gain.
+// Not thread-safe: the mezzanine serialises access.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+#include "sim/SignalSource.h"
+
+namespace sim {
+
+class Isl5216 {
+ public:
+  static constexpr unsigned kChannels = 4, kControlRegisters = 29, kInstructionWords = 128,
+                            kCoefficientWords = 192, kGlobalRegisters = 64;
+  static constexpr uint32_t kDetectorInput = 0xF804, kDetectorControl = 0xF805, kDetectorResult = 0xF806;
+  static constexpr uint32_t kAgcGain = 0x0F, kAgcLimits = 0x11;
+
+  Isl5216(const SignalSource& source, unsigned inputChannel, uint32_t clockHz);
+
+  uint32_t Read(uint32_t address);
+  void Write(uint32_t address, uint32_t value);
+  void Reset();
+  bool DetectorReady();
+  uint64_t Writes(uint32_t address) const;  // inspection: writes to one register
+
+ private:
+  struct Channel {
+    std::array<uint32_t, kControlRegisters> control{};
+    std::array<uint32_t, kInstructionWords> instructions{};
+    std::array<uint32_t, kCoefficientWords> coefficients{};
+  };
+  uint32_t* Locate(uint32_t address);
+  uint32_t DetectorResult() const;
+
+  const SignalSource& source_;
+  const unsigned inputChannel_;
+  const uint32_t clockHz_;
+  std::array<Channel, kChannels> channels_{};
+  std::array<uint32_t, kGlobalRegisters> globals_{};
+  std::array<uint64_t, kGlobalRegisters> globalWrites_{};
+  std::chrono::steady_clock::time_point armed_;
+  bool resultTaken_ = true;
+};
+
+}  // namespace sim

@@ -1,0 +1,124 @@
+#include "sim/Mezzanine.h"
+
+#include <iterator>
+
+namespace sim {
+
+namespace {
+constexpr uint32_t kChipClockHz = 80'000'000;
+constexpr uint32_t Chip(unsigned k, unsigned reg) { return Mezzanine::Offset(Mezzanine::kChipBase + 8 * k + reg); }
+constexpr uint32_t Word(unsigned i) { return Mezzanine::Offset(Mezzanine::kModuleWords + i); }
+// Identification by chip count: low byte, and the count code in bits 8-9.
+constexpr uint16_t kIdentificationByCount[] = {0x0002, 0x0105, 0x0005, 0x0205, 0x0305};
+}  // namespace
+
+#define KESTREL_CHIP_REGISTERS(K)                                                                        \
+  {Chip(K, 0), "CHIP" #K "_DATA_LOW", 0, kReadWrite, nullptr, nullptr},                                  \
+  {Chip(K, 1), "CHIP" #K "_DATA_HIGH", 0, kReadWrite, nullptr, nullptr},                                 \
+  {Chip(K, 2), "CHIP" #K "_WRITE_ADDRESS", 0, kReadWrite, &Mezzanine::OnWriteAddress<K>, nullptr},       \
+  {Chip(K, 3), "CHIP" #K "_READ_ADDRESS", 0, kReadWrite, &Mezzanine::OnReadAddress<K>, &Mezzanine::ReadStatus<K>}
+
+const RegisterSpec Mezzanine::kRegisterTable[] = {
+    {Offset(kTest), "FPGA2_TEST", 0, kReadWrite, nullptr, nullptr},
+    {Offset(kControl), "CONTROL", kControlRelease, kReadWrite, &Mezzanine::OnControl, nullptr},
+    {Word(0), "MODULE0", 0, kReadWrite, nullptr, nullptr},   {Word(1), "MODULE1", 0, kReadWrite, nullptr, nullptr},
+    {Word(2), "MODULE2", 0, kReadWrite, nullptr, nullptr},   {Word(3), "MODULE3", 0, kReadWrite, nullptr, nullptr},
+    {Word(4), "MODULE4", 0, kReadWrite, nullptr, nullptr},   {Word(5), "MODULE5", 0, kReadWrite, nullptr, nullptr},
+    {Word(6), "MODULE6", 0, kReadWrite, nullptr, nullptr},   {Word(7), "MODULE7", 0, kReadWrite, nullptr, nullptr},
+    {Word(8), "MODULE8", 0, kReadWrite, nullptr, nullptr},   {Word(9), "MODULE9", 0, kReadWrite, nullptr, nullptr},
+    {Word(10), "MODULE10", 0, kReadWrite, nullptr, nullptr}, {Word(11), "MODULE11", 0, kReadWrite, nullptr, nullptr},
+    {Word(12), "MODULE12", 0, kReadWrite, nullptr, nullptr}, {Word(13), "MODULE13", 0, kReadWrite, nullptr, nullptr},
+    {Word(14), "MODULE14", 0, kReadWrite, nullptr, nullptr}, {Word(15), "MODULE15", 0, kReadWrite, nullptr, nullptr},
+    {Word(16), "MODULE16", 0, kReadWrite, nullptr, nullptr}, {Word(17), "MODULE17", 0, kReadWrite, nullptr, nullptr},
+    {Word(18), "MODULE18", 0, kReadWrite, nullptr, nullptr}, {Word(19), "MODULE19", 0, kReadWrite, nullptr, nullptr},
+    KESTREL_CHIP_REGISTERS(0),
+    KESTREL_CHIP_REGISTERS(1),
+    KESTREL_CHIP_REGISTERS(2),
+    KESTREL_CHIP_REGISTERS(3),
+    {Offset(kIdentification), "IDENTIFICATION", 0, kReadOnly, nullptr, &Mezzanine::ReadIdentification},
+};
+#undef KESTREL_CHIP_REGISTERS
+
+Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source)
+    : fitted_(config.mezzanine), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x200, 2) {
+  // Each chip digitises the ADC input of its own position.
+  for (unsigned k = 0; fitted_ && k < config.chips && k < kPositions; ++k)
+    chips_.push_back(std::make_unique<Isl5216>(source, k, kChipClockHz));
+}
+
+bool Mezzanine::Read(uint32_t offset, bus::Width width, uint32_t* value) {
+  if (!fitted_ && bank_.Decodes(offset) && IsModuleRegister(offset)) {
+    *value = 0;  // nothing fitted: the lines are pulled low
+    return true;
+  }
+  return bank_.Read(offset, width, value);
+}
+
+bool Mezzanine::Write(uint32_t offset, bus::Width width, uint32_t value) {
+  if (!fitted_ && bank_.Decodes(offset) && IsModuleRegister(offset)) return true;
+  return bank_.Write(offset, width, value);
+}
+
+template <unsigned K>
+void Mezzanine::OnWriteAddress(void* self, uint32_t value) {
+  static_cast<Mezzanine*>(self)->WriteChip(K, value);
+}
+template <unsigned K>
+void Mezzanine::OnReadAddress(void* self, uint32_t value) {
+  static_cast<Mezzanine*>(self)->FetchChip(K, value);
+}
+template <unsigned K>
+uint32_t Mezzanine::ReadStatus(void* self, uint32_t) {
+  return static_cast<Mezzanine*>(self)->Status(K);
+}
+
+void Mezzanine::WriteChip(unsigned k, uint32_t address) {
+  std::lock_guard lock(mutex_);
+  if (k >= chips_.size() || !released_) return;
+  const uint32_t data = bank_.Value(Chip(k, 0)) | bank_.Value(Chip(k, 1)) << 16;
+  chips_[k]->Write(address, data);
+}
+
+void Mezzanine::FetchChip(unsigned k, uint32_t address) {
+  std::lock_guard lock(mutex_);
+  const uint32_t data = k < chips_.size() ? (released_ ? chips_[k]->Read(address) : 0) : 0xFFFFFFFF;
+  bank_.Set(Chip(k, 0), data & 0xFFFF);
+  bank_.Set(Chip(k, 1), data >> 16);
+}
+
+uint32_t Mezzanine::Status(unsigned k) {
+  std::lock_guard lock(mutex_);
+  if (k >= chips_.size()) return 0xFFFF;
+  return (k << 2) | (released_ && chips_[k]->DetectorReady() ? kStatusDetectorReady : 0);
+}
+
+void Mezzanine::OnControl(void* self, uint32_t value) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  const bool release = value & kControlRelease;
+  if (m->released_ && !release)
+    for (auto& chip : m->chips_) chip->Reset();
+  m->released_ = release;
+  if (value & ~kControlRelease & 0xFFFF) ++m->syncStrobes_;
+}
+
+uint32_t Mezzanine::ReadIdentification(void* self, uint32_t) {
+  return kIdentificationByCount[static_cast<Mezzanine*>(self)->chips_.size()];
+}
+
+uint32_t Mezzanine::ChipRegister(unsigned chip, uint32_t address) {
+  std::lock_guard lock(mutex_);
+  return chip < chips_.size() ? chips_[chip]->Read(address) : 0xFFFFFFFF;
+}
+
+uint64_t Mezzanine::ChipRegisterWrites(unsigned chip, uint32_t address) {
+  std::lock_guard lock(mutex_);
+  return chip < chips_.size() ? chips_[chip]->Writes(address) : 0;
+}
+
+uint64_t Mezzanine::SyncStrobes() const {
+  std::lock_guard lock(mutex_);
+  return syncStrobes_;
+}
+
+}  // namespace sim

@@ -1,0 +1,69 @@
+#pragma once
+// FPGA2 and the VORNEX module behind it: 16-bit registers at 0x60100000 +
+// 2 x register. FPGA2's own test register (0x40) is always there; the module's
+// registers read 0 when no module is fitted.
+//   0x4C        control: bit 1 releases the chips from reset; the other bits strobe synchronisation
+//   0x80-0x93   module configuration words
+//   0xC0 + 8k   chip k data low     0xC1 + 8k  data high
+//   0xC2 + 8k   chip k write address: stores the data word into that chip register
+//   0xC3 + 8k   chip k read address: fetches that register into the data words;
+//               read: status, bits 2-5 chip identification, bit 1 detector result ready
+//   0xFC        identification: low byte 5 with chips fitted (2 without), bits 8-9 the
+//               chip count (0: 2 chips, 1: 1, 2: 3, 3: 4)
+// A position without a chip reads all ones.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sim/DspBus.h"
+#include "sim/Isl5216.h"
+#include "sim/RegisterBank.h"
+#include "sim/SimConfig.h"
+
+namespace sim {
+
+class Mezzanine final : public Peripheral {
+ public:
+  static constexpr uint32_t kTest = 0x40, kControl = 0x4C, kModuleWords = 0x80, kModuleWordCount = 20,
+                            kChipBase = 0xC0, kIdentification = 0xFC;
+  static constexpr uint32_t kControlRelease = 1u << 1;
+  static constexpr uint32_t kStatusDetectorReady = 1u << 1;
+  static constexpr unsigned kPositions = 4;
+  static constexpr uint32_t Offset(uint32_t reg) { return reg * 2; }
+
+  Mezzanine(const BoardConfig& config, const SignalSource& source);
+
+  bool Read(uint32_t offset, bus::Width width, uint32_t* value) override;
+  bool Write(uint32_t offset, bus::Width width, uint32_t value) override;
+
+  bool Fitted() const { return fitted_; }
+  unsigned Chips() const { return static_cast<unsigned>(chips_.size()); }
+  uint32_t ChipRegister(unsigned chip, uint32_t address);  // inspection
+  uint64_t ChipRegisterWrites(unsigned chip, uint32_t address);
+  uint64_t SyncStrobes() const;
+  RegisterBank& Registers() { return bank_; }
+
+ private:
+  static const RegisterSpec kRegisterTable[];
+  template <unsigned K> static void OnWriteAddress(void* self, uint32_t value);
+  template <unsigned K> static void OnReadAddress(void* self, uint32_t value);
+  template <unsigned K> static uint32_t ReadStatus(void* self, uint32_t stored);
+  static void OnControl(void* self, uint32_t value);
+  static uint32_t ReadIdentification(void* self, uint32_t stored);
+  void WriteChip(unsigned k, uint32_t address);
+  void FetchChip(unsigned k, uint32_t address);
+  uint32_t Status(unsigned k);
+  bool IsModuleRegister(uint32_t offset) const { return offset / 2 != kTest; }
+
+  const bool fitted_;
+  RegisterBank bank_;
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<Isl5216>> chips_;
+  bool released_ = true;
+  uint64_t syncStrobes_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,121 @@
+#include "sim/PciPort.h"
+
+#include <iterator>
+
+namespace sim {
+
+const RegisterSpec PciPort::kRegisterTable[] = {
+    {kRstsrc, "RSTSRC", 0, kReadWrite, &PciPort::OnRstsrc, nullptr},
+    {0x04, "PMDCSR", 0, kReadWrite, nullptr, nullptr},
+    {kPciis, "PCIIS", 0, kWriteOneToClear, nullptr, nullptr},
+    {kPciien, "PCIIEN", 0, kReadWrite, nullptr, nullptr},
+    {kDspma, "DSPMA", 0, kReadWrite, nullptr, nullptr},
+    {kPcima, "PCIMA", 0, kReadWrite, nullptr, nullptr},
+    {kPcimc, "PCIMC", 0, kReadWrite, &PciPort::OnPcimc, nullptr},
+    {kHdcrAlias, "HDCR", 0, kReadWrite, &PciPort::OnHdcr, &PciPort::ReadHdcr},
+};
+
+PciPort::PciPort(DspBus& dsp, HostPort& hostPort, bool raiseInterruptAfterMaster)
+    : dsp_(dsp),
+      hostPort_(hostPort),
+      raiseInterrupt_(raiseInterruptAfterMaster),
+      bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x40000),
+      buffer_(0x10000),
+      engine_([this] { Engine(); }) {}
+
+PciPort::~PciPort() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  engine_.join();
+}
+
+void PciPort::Connect(bus::Host* host) {
+  std::unique_lock lock(mutex_);
+  // A segment in flight finishes before the host goes away.
+  idle_.wait(lock, [this] { return !busy_; });
+  host_ = host;
+}
+
+bool PciPort::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
+bool PciPort::Write(uint32_t offset, bus::Width width, uint32_t value) { return bank_.Write(offset, width, value); }
+
+void PciPort::Reset() { bank_.Reset(); }
+
+// The DSP asks for the host interrupt through INTREQ; the bit acts once.
+void PciPort::OnRstsrc(void* self, uint32_t value) {
+  auto* port = static_cast<PciPort*>(self);
+  port->bank_.ClearBits(kRstsrc, kRstsrcIntReq);
+  if (value & kRstsrcIntReq) port->hostPort_.RaiseHostInterrupt();
+}
+
+void PciPort::OnPcimc(void* self, uint32_t value) {
+  auto* port = static_cast<PciPort*>(self);
+  if ((value & 3) == 0) return;
+  {
+    std::lock_guard lock(port->mutex_);
+    port->started_ = true;
+  }
+  port->wake_.notify_one();
+}
+
+void PciPort::OnHdcr(void* self, uint32_t value) {
+  static_cast<PciPort*>(self)->hostPort_.Write(HostPort::kHdcr, bus::Width::Word, value);
+}
+
+uint32_t PciPort::ReadHdcr(void* self, uint32_t) {
+  return static_cast<PciPort*>(self)->hostPort_.Registers().Value(HostPort::kHdcr);
+}
+
+void PciPort::Engine() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || started_; });
+    if (stop_) return;
+    started_ = false;
+    busy_ = true;
+    lock.unlock();
+    const MasterSegment segment = Move();
+    lock.lock();
+    segments_.push_back(segment);
+    if (segments_.size() > kSegmentLogDepth) segments_.pop_front();
+    busy_ = false;
+    idle_.notify_all();
+    lock.unlock();
+    // Done: START back to idle, then the completion the DSP reports to the host.
+    bank_.ClearBits(kPcimc, 3);
+    bank_.SetBits(kPciis, segment.completed ? kPciisMasterOk : kPciisMasterAbort);
+    if (raiseInterrupt_) hostPort_.RaiseHostInterrupt();
+    lock.lock();
+  }
+}
+
+MasterSegment PciPort::Move() {
+  const uint32_t dspma = bank_.Value(kDspma);
+  const uint32_t pcimc = bank_.Value(kPcimc);
+  MasterSegment s{dspma & ~3u, bank_.Value(kPcima), pcimc >> 16, pcimc & 3, (dspma & kDspmaFixed) != 0, false};
+  bus::Host* host;
+  {
+    std::lock_guard lock(mutex_);
+    host = host_;
+  }
+  if (!host) return s;
+  unsigned char* data = buffer_.data();
+  if (s.start == 1) {
+    dsp_.ReadBlock(s.dspAddress, data, s.bytes, s.fixed);
+    s.completed = host->MasterWrite(s.busAddress, data, s.bytes);
+  } else {
+    s.completed = host->MasterRead(s.busAddress, data, s.bytes);
+    if (s.completed) dsp_.WriteBlock(s.dspAddress, data, s.bytes, s.fixed);
+  }
+  return s;
+}
+
+std::vector<MasterSegment> PciPort::Segments() const {
+  std::lock_guard lock(mutex_);
+  return {segments_.begin(), segments_.end()};
+}
+
+}  // namespace sim

@@ -1,0 +1,35 @@
+#pragma once
+// What a loaded DSP program does, as the model plays it. A program model runs
+// on the DSP core's model thread from the moment DSPINT starts the core until
+// a warm reset stops it; it sees DSP memory and the host interrupts through
+// its context and may raise the DSP-to-host interrupt.
+
+#include <chrono>
+#include <cstdint>
+
+namespace sim {
+
+class ProgramContext {
+ public:
+  virtual uint32_t ReadWord(uint32_t address) = 0;
+  virtual void WriteWord(uint32_t address, uint32_t value) = 0;
+  virtual void RaiseHostInterrupt() = 0;
+  // Sleeps up to the timeout or until a host interrupt arrives; false when the
+  // program must stop (warm reset, board removed).
+  virtual bool Wait(std::chrono::microseconds timeout) = 0;
+  // Host interrupts received since the last call.
+  virtual uint32_t TakeHostInterrupts() = 0;
+
+ protected:
+  ~ProgramContext() = default;
+};
+
+class ProgramModel {
+ public:
+  virtual ~ProgramModel() = default;
+  virtual const char* Name() const = 0;
+  // Runs the program; returns when the context says stop.
+  virtual void Run(ProgramContext& context) = 0;
+};
+
+}  // namespace sim

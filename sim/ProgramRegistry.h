@@ -1,0 +1,16 @@
+#pragma once
+// The program models the board knows, keyed by the id in an image's signature.
+
+#include <cstdint>
+#include <memory>
+
+#include "sim/ProgramModel.h"
+#include "sim/ProgramSignature.h"
+
+namespace sim {
+
+// The model for the signature words read from DSP memory at
+// kProgramSignatureAddress, or nullptr (an unknown or missing signature).
+std::unique_ptr<ProgramModel> CreateProgramModel(const uint32_t (&signature)[4]);
+
+}  // namespace sim

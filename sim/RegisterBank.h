@@ -1,0 +1,81 @@
+#pragma once
+// A peripheral's registers described as a table: offset, name, reset value,
+// access kind and side-effect hooks. The bank stores the values as atomics so
+// host threads and model threads can touch them at once, counts every write
+// and keeps the last few values written to each register for inspection.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/bus/PciBus.h"
+
+namespace sim {
+
+enum RegisterFlags : uint32_t {
+  kReadWrite = 0,
+  kReadOnly = 1u << 0,        // writes are dropped (still counted)
+  kWriteOneToClear = 1u << 1, // a 1 written clears that bit
+  // The owner holds a lock around every write of this register, so counting
+  // needs no atomic read-modify-write (the pin-control fast path).
+  kOwnerSerialised = 1u << 2,
+};
+
+struct RegisterSpec {
+  uint32_t offset;  // byte offset inside the bank, a multiple of the register size
+  const char* name;
+  uint32_t reset;
+  uint32_t flags;
+  // Called after a write has been applied; value is the register's new value
+  // (for write-one-to-clear registers, the bits written).
+  void (*onWrite)(void* owner, uint32_t value);
+  // When set, a read returns this instead of the stored value.
+  uint32_t (*onRead)(void* owner, uint32_t stored);
+};
+
+class RegisterBank {
+ public:
+  static constexpr size_t kLogDepth = 16;
+
+  // span: bytes of address space the bank decodes (offsets beyond are nothing);
+  // registerBytes: 4 for the DSP's own registers, 2 for 16-bit devices.
+  RegisterBank(std::span<const RegisterSpec> specs, void* owner, uint32_t span, unsigned registerBytes = 4);
+
+  bool Decodes(uint32_t offset) const;
+  // Register accesses of any width: a narrow read returns its byte lanes, a
+  // narrow write changes only its lanes. False: nothing at that offset.
+  bool Read(uint32_t offset, bus::Width width, uint32_t* value);
+  bool Write(uint32_t offset, bus::Width width, uint32_t value);
+
+  // The model's own access: no hooks, no counting.
+  uint32_t Value(uint32_t offset) const;
+  void Set(uint32_t offset, uint32_t value);
+  void SetBits(uint32_t offset, uint32_t bits);
+  void ClearBits(uint32_t offset, uint32_t bits);
+  void Reset();
+
+  // Inspection.
+  uint64_t WriteCount(uint32_t offset) const;
+  std::vector<uint32_t> WriteLog(uint32_t offset) const;  // oldest first
+  const char* Name(uint32_t offset) const;
+
+ private:
+  struct Slot {
+    std::atomic<uint32_t> value{0};
+    std::atomic<uint64_t> writes{0};
+    std::array<std::atomic<uint32_t>, kLogDepth> log{};
+  };
+  int SlotOf(uint32_t offset) const;
+  static void Record(Slot& slot, uint32_t value, bool serialised);
+
+  std::span<const RegisterSpec> specs_;
+  void* owner_;
+  unsigned registerBytes_;
+  std::vector<int16_t> index_;  // offset / 4 -> slot, -1 for nothing
+  std::unique_ptr<Slot[]> slots_;
+};
+
+}  // namespace sim

@@ -1,0 +1,213 @@
+#include "sim/SimConfig.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace sim {
+
+std::array<ChannelSignal, 4> BoardConfig::DefaultSignals() {
+  return {ChannelSignal{{{1.0e6, 0.5}}, 0.001}, ChannelSignal{{{2.5e6, 0.5}}, 0.001},
+          ChannelSignal{{{5.0e6, 0.25}, {7.5e6, 0.25}}, 0.001}, ChannelSignal{{}, 0.1}};
+}
+
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Decimal, or hexadecimal with 0x; the whole text must be the number.
+bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t* out) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > max) return false;
+  *out = value;
+  return true;
+}
+
+bool ParseDouble(std::string_view text, double* out) {
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (copy.empty() || end != copy.c_str() + copy.size() || !(value >= 0)) return false;
+  *out = value;
+  return true;
+}
+
+struct Parser {
+  MachineConfig config;
+  std::string error;
+
+  bool Fail(std::string_view key, std::string_view value, std::string_view expected) {
+    error = "KESTREL_SIM: bad value '" + std::string(value) + "' for key '" + std::string(key) + "' (expected " +
+            std::string(expected) + ")";
+    return false;
+  }
+
+  template <typename T>
+  bool Number(std::string_view key, std::string_view value, uint64_t min, uint64_t max, T* out,
+              std::string_view expected) {
+    uint64_t v = 0;
+    if (!ParseUnsigned(value, max, &v) || v < min) return Fail(key, value, expected);
+    *out = static_cast<T>(v);
+    return true;
+  }
+
+  bool Chips(std::string_view value) {
+    BoardConfig& b = config.board;
+    if (value == "none") {
+      b.mezzanine = false;
+      b.chips = 0;
+      return true;
+    }
+    b.mezzanine = true;
+    return Number("chips", value, 0, 4, &b.chips, "0-4 or none");
+  }
+
+  bool Fpga(std::string_view value) {
+    if (value != "blank" && value != "loaded") return Fail("fpga", value, "blank or loaded");
+    config.board.fpgaLoaded = value == "loaded";
+    return true;
+  }
+
+  bool BadWordFault(std::string_view value, const std::vector<std::string_view>& args,
+                    std::vector<BadWord>* list) {
+    BadWord word;
+    uint64_t v = 0;
+    if (args.size() < 2 || args.size() > 3 || !ParseUnsigned(args[1], 0xFFFFFFFF, &v) || (v & 3))
+      return Fail("faults", value, "name:address[:mask] with a word-aligned address");
+    word.address = static_cast<uint32_t>(v);
+    if (args.size() == 3) {
+      if (!ParseUnsigned(args[2], 0xFFFFFFFF, &v) || v == 0) return Fail("faults", value, "a nonzero mask");
+      word.xorMask = static_cast<uint32_t>(v);
+    }
+    list->push_back(word);
+    return true;
+  }
+
+  bool CountFault(std::string_view value, const std::vector<std::string_view>& args,
+                  std::optional<uint32_t>* out) {
+    uint64_t v = 0;
+    if (args.size() != 2 || !ParseUnsigned(args[1], 0xFFFFFFFF, &v)) return Fail("faults", value, "name:count");
+    *out = static_cast<uint32_t>(v);
+    return true;
+  }
+
+  bool Flag(std::string_view value, const std::vector<std::string_view>& args, bool* out) {
+    if (args.size() != 1) return Fail("faults", value, "no argument");
+    *out = true;
+    return true;
+  }
+
+  bool Fault(std::string_view value) {
+    const auto args = Split(value, ':');
+    Faults& f = config.board.faults;
+    const std::string_view name = args[0];
+    if (name == "emifb_stuck_line") {
+      uint64_t bit = 0, level = 0;
+      if (args.size() != 3 || !ParseUnsigned(args[1], 15, &bit) || !ParseUnsigned(args[2], 1, &level))
+        return Fail("faults", value, "emifb_stuck_line:<line 0-15>:<0|1>");
+      f.emifbStuckLine = StuckLine{static_cast<unsigned>(bit), level != 0};
+      return true;
+    }
+    if (name == "iram_bad_word") return BadWordFault(value, args, &f.internalBadWords);
+    if (name == "sdram_bad_word") return BadWordFault(value, args, &f.sdramBadWords);
+    if (name == "fifo_drop") return CountFault(value, args, &f.fifoDropAfter);
+    if (name == "fifo_repeat") return CountFault(value, args, &f.fifoRepeatAfter);
+    if (name == "fifo_never_ready") return Flag(value, args, &f.fifoNeverReady);
+    if (name == "fpga_done_stuck_high") return Flag(value, args, &f.fpgaDoneStuckHigh);
+    if (name == "fpga_status_never_rises") return Flag(value, args, &f.fpgaStatusNeverRises);
+    if (name == "dsp_no_host_interrupt") return Flag(value, args, &f.dspNoHostInterrupt);
+    if (name == "no_mezzanine") return Flag(value, args, &f.noMezzanine);
+    return Fail("faults", value, "a known fault name");
+  }
+
+  bool FaultList(std::string_view value) {
+    for (std::string_view item : Split(value, ',')) {
+      item = Trim(item);
+      if (item.empty() || !Fault(item)) return error.empty() ? Fail("faults", value, "a fault list") : false;
+    }
+    return true;
+  }
+
+  // channel:tone:frequency:amplitude or channel:noise:deviation, comma separated
+  bool Signal(std::string_view value) {
+    auto& signals = config.board.signals;
+    std::array<bool, 4> cleared{};
+    for (std::string_view item : Split(value, ',')) {
+      const auto args = Split(Trim(item), ':');
+      if (args.empty() || args[0].size() != 1 || args[0][0] < 'A' || args[0][0] > 'D')
+        return Fail("signal", item, "a channel A-D");
+      const size_t ch = static_cast<size_t>(args[0][0] - 'A');
+      if (!cleared[ch]) signals[ch] = ChannelSignal{};
+      cleared[ch] = true;
+      double a = 0, b = 0;
+      if (args.size() == 4 && args[1] == "tone" && ParseDouble(args[2], &a) && ParseDouble(args[3], &b)) {
+        signals[ch].tones.push_back(Tone{a, b});
+      } else if (args.size() == 3 && args[1] == "noise" && ParseDouble(args[2], &a)) {
+        signals[ch].noise = a;
+      } else {
+        return Fail("signal", item, "<A-D>:tone:<Hz>:<amplitude> or <A-D>:noise:<deviation>");
+      }
+    }
+    return true;
+  }
+
+  bool Pair(std::string_view key, std::string_view value) {
+    BoardConfig& b = config.board;
+    if (key == "boards") return Number(key, value, 1, 16, &config.boards, "1-16");
+    if (key == "config") return Number(key, value, 1, 2, &b.configuration, "1 or 2");
+    if (key == "chips") return Chips(value);
+    if (key == "vendor") return Number(key, value, 0, 0xFFFF, &b.vendor, "a 16-bit number");
+    if (key == "device") return Number(key, value, 0, 0xFFFF, &b.device, "a 16-bit number");
+    if (key == "fpga") return Fpga(value);
+    if (key == "faults") return value.empty() || FaultList(value);
+    if (key == "signal") return Signal(value);
+    error = "KESTREL_SIM: unknown key '" + std::string(key) +
+            "' (known: boards, config, chips, vendor, device, fpga, faults, signal)";
+    return false;
+  }
+};
+
+}  // namespace
+
+bool ParseMachineConfig(std::string_view text, MachineConfig* out, std::string* error) {
+  Parser parser;
+  for (std::string_view item : Split(text, ';')) {
+    item = Trim(item);
+    if (item.empty()) continue;
+    const size_t eq = item.find('=');
+    if (eq == std::string_view::npos) {
+      *error = "KESTREL_SIM: '" + std::string(item) + "' is not key=value";
+      return false;
+    }
+    if (!parser.Pair(Trim(item.substr(0, eq)), Trim(item.substr(eq + 1)))) {
+      *error = parser.error;
+      return false;
+    }
+  }
+  if (parser.config.board.faults.noMezzanine) parser.config.board.mezzanine = false;
+  *out = parser.config;
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "sim/Board.h"
+#include "sim/CounterDemoProgram.h"
+#include "sim/Inspector.h"
+#include "sim/ProgramSignature.h"
+#include "tests/sim/BoardBus.h"
+#include "tests/sim/TestHost.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sim::CounterDemoProgram;
+
+class DspCoreTest : public testing::Test {
+ protected:
+  DspCoreTest() : board_(sim::BoardConfig{}), host_(0x1000, 0x1000), bus_(board_), inspect_(board_) {
+    board_.Connect(&host_);
+  }
+  ~DspCoreTest() override { board_.Connect(nullptr); }
+
+  // Reset, write the image words from DSP address 0, start with DSPINT.
+  void Load(bool signed_) {
+    bus_.WritePort(4, 1);
+    for (uint32_t a = 0; a < 0x200; a += 4) bus_.Write32(a, 0x01000000u + a);
+    if (signed_) {
+      const auto words = sim::ProgramSignatureWords(sim::ProgramModelId::CounterDemo);
+      for (uint32_t i = 0; i < 4; ++i) bus_.Write32(sim::kProgramSignatureAddress + 4 * i, words[i]);
+    }
+    for (uint32_t a : {0x10000u, 0x10004u, 0x10008u, 0x1000Cu}) bus_.Write32(a, 0);
+  }
+
+  sim::Board board_;
+  simtest::TestHost host_;
+  simtest::BoardBus bus_;
+  sim::Inspector inspect_;
+};
+
+TEST_F(DspCoreTest, HaltedUntilDspint) {
+  Load(true);
+  EXPECT_EQ(inspect_.DspState(), sim::DspCore::State::Halted);
+  EXPECT_EQ(bus_.Read32(CounterDemoProgram::kCounter), 0u);
+  bus_.WritePort(4, 2);
+  EXPECT_EQ(inspect_.DspState(), sim::DspCore::State::Running);
+  EXPECT_EQ(inspect_.ProgramName(), "counter demonstration");
+}
+
+TEST_F(DspCoreTest, DemonstrationCountersRunAndCountInterrupts) {
+  Load(true);
+  bus_.WritePort(4, 2);
+  ASSERT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kCounter) > 10; }));
+  ASSERT_TRUE(host_.WaitForAssertions(1, 5000ms)) << "the program interrupts the host";
+  EXPECT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kInterruptsRaised) >= 1; }));
+  bus_.WritePort(0, 1);
+  EXPECT_EQ(bus_.Read32(CounterDemoProgram::kPeriod), 100u);
+
+  for (int i = 0; i < 3; ++i) bus_.WritePort(4, 2);
+  EXPECT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kInterruptsReceived) == 3; }));
+  EXPECT_EQ(inspect_.HostToDspInterrupts(), 3u);
+  EXPECT_EQ(inspect_.DspStarts(), 1u) << "DSPINT while running interrupts, it does not restart";
+
+  const uint32_t before = bus_.Read32(CounterDemoProgram::kCounter);
+  EXPECT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kCounter) > before; }));
+}
+
+TEST_F(DspCoreTest, WarmResetStopsTheProgram) {
+  Load(true);
+  bus_.WritePort(4, 2);
+  ASSERT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kCounter) > 0; }));
+  bus_.WritePort(4, 1);
+  EXPECT_EQ(inspect_.DspState(), sim::DspCore::State::Halted);
+  const uint32_t stopped = bus_.Read32(CounterDemoProgram::kCounter);
+  EXPECT_FALSE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kCounter) != stopped; }, 30ms));
+}
+
+TEST_F(DspCoreTest, ImageWithoutSignatureRunsWithNoEffect) {
+  Load(false);
+  bus_.WritePort(4, 2);
+  EXPECT_EQ(inspect_.DspState(), sim::DspCore::State::Running);
+  EXPECT_EQ(inspect_.ProgramName(), "");
+  bus_.WritePort(4, 2);
+  EXPECT_FALSE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kCounter) != 0; }, 30ms));
+  EXPECT_FALSE(host_.Line());
+  EXPECT_EQ(bus_.Read32(0x1F0), 0x010001F0u) << "memory as loaded";
+}
+
+TEST_F(DspCoreTest, DamagedSignatureIsNoSignature) {
+  Load(true);
+  bus_.Write32(sim::kProgramSignatureAddress + 12, 0);  // the check word
+  bus_.WritePort(4, 2);
+  EXPECT_EQ(inspect_.ProgramName(), "");
+}
+
+}  // namespace
