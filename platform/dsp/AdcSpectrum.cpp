@@ -1,5 +1,7 @@
 #include "platform/dsp/AdcSpectrum.h"
 
+#include <algorithm>
+
 #include "platform/dsp/BlackmanWindow.h"
 #include "platform/dsp/FastLog10.h"
 #include "platform/dsp/PowerSpectrum.h"
@@ -20,7 +22,8 @@ void AdcSpectrum::Compute(const int16_t* samples, int16_t* out, bool reversed) {
   PowerSpectrum(spectrum_.data(), power_.data(), kBins);
   Log10InPlace(power_.data(), kBins);
   power_[0] = power_[1] = power_[2] = power_[3];
-  for (size_t k = 0; k < kBins; ++k) out[k] = SpectrumLevel(power_[reversed ? kBins - 1 - k : k]);
+  if (reversed) std::reverse(power_.begin(), power_.end());
+  SpectrumLevels(power_.data(), out, kBins);
 }
 
 }  // namespace dsp

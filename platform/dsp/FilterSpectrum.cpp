@@ -33,10 +33,8 @@ void FilterSpectrum::Compute(const int16_t* pairs, int16_t* out) {
   PowerSpectrum(work_.data(), power_.data(), kPoints);
   Log10InPlace(power_.data(), kPoints);
   const size_t half = kPoints / 2;
-  for (size_t j = 0; j < half; ++j) {
-    out[j] = SpectrumLevel(power_[half + j]);
-    out[half + j] = SpectrumLevel(power_[j]);
-  }
+  SpectrumLevels(power_.data() + half, out, half);
+  SpectrumLevels(power_.data(), out + half, half);
 }
 
 }  // namespace dsp

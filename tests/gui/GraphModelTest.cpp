@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "monitor/signal/CGraphModel.h"
+#include "platform/os/Strings.h"
 
 namespace {
 
@@ -59,6 +60,21 @@ TEST_F(GraphModelTest, FormatsMustConvertExactlyOneDouble) {
   for (const char* f : bad) EXPECT_EQ(graph.SetAxisFormats(f, "%f", "%f", "%f", false), E_INVALIDARG) << f;
   EXPECT_EQ(graph.FormatString(CGraphModel::kAxisX), "%5.03f мкс");
   EXPECT_EQ(graph.FormatString(CGraphModel::kMarker1Y), "% 7.03f %%");
+}
+
+TEST_F(GraphModelTest, EveryFormatOfTheSignalPagesIsAccepted) {
+  // Six consecutive strings per display, from 12820 to 12855.
+  for (uint32_t first = 12820; first <= 12850; first += 6) {
+    std::string f[6];
+    for (uint32_t i = 0; i < 6; ++i) {
+      auto text = os::LoadString(os::ExecutableModule(), first + i);
+      ASSERT_TRUE(text) << first + i;
+      f[i] = *text;
+    }
+    EXPECT_EQ(graph.SetMarkerFormats(f[0].c_str(), f[1].c_str(), f[0].c_str(), f[1].c_str(), false), S_OK) << first;
+    EXPECT_EQ(graph.SetAxisFormats(f[2].c_str(), f[3].c_str(), f[4].c_str(), f[5].c_str(), false), S_OK) << first;
+  }
+  EXPECT_EQ(graph.FormatY(CGraphModel::kMarker1Y, -2500), " -25.000 дБ");
 }
 
 TEST_F(GraphModelTest, ReadoutsScaleByDivisorAndUnit) {
