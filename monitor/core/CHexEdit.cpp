@@ -202,9 +202,10 @@ void CHexEdit::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) OnCommand(kCopy);
   else if (event->matches(QKeySequence::Cut)) OnCommand(kCut);
   else if (event->matches(QKeySequence::Paste)) OnCommand(kPaste);
-  else if (event->key() == Qt::Key_Delete) m_buffer.Delete();
-  else if (NavigationKey(event)) {
-  } else if (event->text().size() != 1 || !m_buffer.TypeDigit(event->text().at(0).toLatin1())) {
+  else if (event->key() == Qt::Key_Delete) {
+    if (!m_readOnly) m_buffer.Delete();
+  } else if (NavigationKey(event)) {
+  } else if (m_readOnly || event->text().size() != 1 || !m_buffer.TypeDigit(event->text().at(0).toLatin1())) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
@@ -255,7 +256,7 @@ std::unique_ptr<QMenu> CHexEdit::CreateContextMenu() {
       case kSaveFileAs: enabled = data; break;
       default: break;
     }
-    action->setEnabled(enabled);
+    action->setEnabled(enabled && !(m_readOnly && Changes(item.command)));
     const int command = item.command;
     connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
   }
@@ -283,7 +284,12 @@ void CHexEdit::PasteFromClipboard() {
   m_buffer.Insert(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
+bool CHexEdit::Changes(int command) {
+  return command == kClear || command == kCut || command == kPaste || command == kOpenFile;
+}
+
 void CHexEdit::OnCommand(int command) {
+  if (m_readOnly && Changes(command)) return;
   switch (command) {
     case kClear: m_buffer.ClearSelection(); break;
     case kCut:

@@ -31,6 +31,9 @@ class CHexEdit : public QAbstractScrollArea {
   void SetAddressOffset(uint32_t offset);
   bool SetElementSize(int bytes);
   void EnableChangeMarks(bool on);
+  // Read only: caret, selection, copy and saving work; nothing changes the data.
+  void SetReadOnly(bool on) { m_readOnly = on; }
+  bool ReadOnly() const { return m_readOnly; }
 
   void SetData(const void* bytes, size_t length);
   const std::vector<uint8_t>& Data() const { return m_buffer.Data(); }
@@ -71,10 +74,12 @@ class CHexEdit : public QAbstractScrollArea {
   void SaveFileAs();
   std::string InitialFolder() const;
   void FileError();
+  static bool Changes(int command);
 
   CHexBuffer m_buffer;
   QFont m_font;
   QFont m_boldFont;
+  bool m_readOnly = false;
   bool m_addressColumn = false;
   int m_addressDigits = 8;
   uint32_t m_addressOffset = 0;

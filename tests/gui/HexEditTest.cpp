@@ -134,6 +134,30 @@ TEST_F(HexEditTest, ContextMenuGreysByState) {
   EXPECT_EQ(edit.Buffer().Element(1), 0u);
 }
 
+TEST_F(HexEditTest, ReadOnlyKeepsTheDataButStillCopies) {
+  Load({0x11111111, 0x22222222});
+  edit.SetReadOnly(true);
+  QTest::keyClick(&edit, Qt::Key_5);
+  QTest::keyClick(&edit, Qt::Key_Delete);
+  QGuiApplication::clipboard()->setText("abcd");
+  QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+  edit.Buffer().SelectAll();
+  QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+  edit.OnCommand(CHexEdit::kClear);
+  ASSERT_EQ(edit.Buffer().ElementCount(), 2u);
+  EXPECT_EQ(edit.Buffer().Element(0), 0x11111111u);
+  EXPECT_EQ(edit.Buffer().Element(1), 0x22222222u);
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "11111111 22222222 ");
+  auto state = MenuState();
+  EXPECT_FALSE(state[CHexEdit::kClear]);
+  EXPECT_FALSE(state[CHexEdit::kCut]);
+  EXPECT_FALSE(state[CHexEdit::kPaste]);
+  EXPECT_FALSE(state[CHexEdit::kOpenFile]);
+  EXPECT_TRUE(state[CHexEdit::kCopy]);
+  EXPECT_TRUE(state[CHexEdit::kSaveFileAs]);
+}
+
 TEST_F(HexEditTest, FilesOpenAndSaveWhole) {
   QTemporaryDir dir;
   const std::string in = (dir.path() + "/in.bin").toStdString();

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "common/CResizeCtrl.h"
+#include "platform/ui/Dialog.h"
 #include "QtApp.h"
 
 namespace {
@@ -87,6 +88,29 @@ TEST_F(ResizeCtrlTest, RefusesBadRulesAndASecondAttach) {
   resize.Destroy();
   EXPECT_FALSE(window.property(CResizeCtrl::kPropertyName).isValid());
   EXPECT_TRUE(second.Create(&window));
+}
+
+TEST(ResizeCtrl, MainWindowTemplateWiderByHundredPixels) {
+  QtApp();
+  ui::Dialog main(os::ExecutableModule(), 102);
+  ASSERT_TRUE(main.Create(nullptr));
+  CResizeCtrl resize;
+  ASSERT_TRUE(resize.Create(&main));
+  struct Rule { uint32_t id; int l, t, w, h; };
+  const Rule rules[] = {{1012, 0, 0, 10, 100}, {1018, 10, 0, 90, 0}, {1007, 10, 0, 90, 100}, {1008, 0, 0, 0, 100},
+                        {1009, 0, 0, 0, 100},  {2000, 100, 100, 0, 0}, {1, 100, 100, 0, 0},  {4, 100, 100, 0, 0},
+                        {10100, 100, 100, 0, 0}};
+  for (const Rule& r : rules) ASSERT_TRUE(resize.Add(main.Item(r.id), r.l, r.t, r.w, r.h)) << r.id;
+  resize.SetMinimumTrackingSize();
+  const QRect title = main.Item(1018)->geometry();
+  const QRect apply = main.Item(4)->geometry();
+  main.show();
+  main.resize(main.width() + 100, main.height());
+  EXPECT_EQ(main.Item(1018)->geometry(), title.adjusted(10, 0, 100, 0));
+  EXPECT_EQ(main.Item(4)->geometry(), apply.translated(100, 0));
+  const QSize start = main.minimumSize();
+  main.resize(start.width() - 50, start.height() - 50);
+  EXPECT_EQ(main.size(), start) << "never smaller than at start";
 }
 
 TEST(ResizeCtrl, DetachesWhenTheWindowIsDestroyed) {
