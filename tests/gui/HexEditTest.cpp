@@ -58,6 +58,30 @@ TEST_F(HexEditTest, TypingThroughTheKeyboard) {
   EXPECT_EQ(now, 0x72A4);
 }
 
+TEST_F(HexEditTest, NavigationKeysMoveByDigitRowPageAndEnds) {
+  std::vector<uint32_t> words(256);
+  edit.SetData(words.data(), words.size() * 4);
+  const size_t row = static_cast<size_t>(edit.ElementsPerRow());
+  const size_t page = row * static_cast<size_t>(edit.VisibleRows());
+  ASSERT_GE(row, 2u);
+  struct Step { int key; Qt::KeyboardModifiers mods; size_t element; int digit; };
+  const Step steps[] = {
+      {Qt::Key_Right, Qt::NoModifier, 0, 1},           {Qt::Key_Down, Qt::NoModifier, row, 1},
+      {Qt::Key_End, Qt::NoModifier, 2 * row - 1, 7},   {Qt::Key_Home, Qt::NoModifier, row, 0},
+      {Qt::Key_Left, Qt::NoModifier, row - 1, 7},      {Qt::Key_PageDown, Qt::NoModifier, row - 1 + page, 7},
+      {Qt::Key_PageUp, Qt::NoModifier, row - 1, 7},    {Qt::Key_End, Qt::ControlModifier, 255, 7},
+      {Qt::Key_Up, Qt::NoModifier, 255 - row, 7},      {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+  };
+  for (const Step& s : steps) {
+    QTest::keyClick(&edit, static_cast<Qt::Key>(s.key), s.mods);
+    EXPECT_EQ(edit.Buffer().GetCaret(), (CHexBuffer::Caret{s.element, s.digit})) << s.key;
+    EXPECT_FALSE(edit.Buffer().HasSelection());
+  }
+  QTest::keyClick(&edit, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(edit.Buffer().SelectionFirst(), 0u);
+  EXPECT_EQ(edit.Buffer().SelectionLast(), row + 1);
+}
+
 TEST_F(HexEditTest, DeleteKeyAndSelectionByShift) {
   Load({1, 2, 3, 4});
   QTest::keyClick(&edit, Qt::Key_Delete);

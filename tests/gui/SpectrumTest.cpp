@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <numeric>
 #include <vector>
 
 #include "platform/dsp/AdcSpectrum.h"
@@ -120,8 +121,13 @@ TEST(AdcSpectrum, FullScaleSineIsNearZeroDecibels) {
   spectrum.Compute(x.data(), out.data());
   const auto peak = std::max_element(out.begin(), out.end()) - out.begin();
   EXPECT_EQ(peak, 200);
-  // Readout in dB is level x 0.01; a full-scale sine lands within a few dB of 0.
-  EXPECT_NEAR(out[200] * 0.01, 0.0, 3.0) << out[200];
+  // Readout in dB is level x 0.01: a full-scale sine lands near 0 dB, exactly
+  // at (amplitude x window sum / 2)^2 relative to 10^14 for a tone on a bin.
+  const auto window = dsp::BlackmanWindow(2048);
+  const double sum = std::accumulate(window.begin(), window.end(), 0.0);
+  const double expected = (std::log10(std::pow(32767 * sum / 2, 2)) - 14) * 1000;
+  EXPECT_NEAR(out[200], expected, 2.0);
+  EXPECT_NEAR(out[200] * 0.01, 0.0, 3.5) << out[200];
   EXPECT_LT(out[100], out[200] - 5000) << "far from the tone the window keeps leakage low";
 }
 
