@@ -24,14 +24,14 @@ Shell* SetShell(Shell* shell) {
   return previous;
 }
 
-std::vector<FileFilter> ParseFileFilters(const std::string& spec) {
+std::vector<FileFilter> ParseFileFilters(const std::string& text) {
   std::vector<std::string> parts;
   size_t start = 0;
-  for (size_t bar = spec.find('|'); bar != std::string::npos; bar = spec.find('|', start)) {
-    parts.push_back(spec.substr(start, bar - start));
+  for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+    parts.push_back(text.substr(start, bar - start));
     start = bar + 1;
   }
-  parts.push_back(spec.substr(start));
+  parts.push_back(text.substr(start));
   std::vector<FileFilter> filters;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     if (parts[i].empty()) break;

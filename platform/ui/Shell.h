@@ -58,6 +58,6 @@ Shell& CurrentShell();
 Shell* SetShell(Shell* shell);
 
 // Filters parsed from the "Name|pattern|Name|pattern||" form of the string tables.
-std::vector<FileFilter> ParseFileFilters(const std::string& spec);
+std::vector<FileFilter> ParseFileFilters(const std::string& text);
 
 }  // namespace ui
