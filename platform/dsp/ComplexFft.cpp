@@ -1,0 +1,32 @@
+#include "platform/dsp/ComplexFft.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/dsp/FftPlanner.h"
+
+namespace dsp {
+
+ComplexFft::ComplexFft(int order) : size_(size_t{1} << order) {
+  if (order < 1 || order > 24) throw std::invalid_argument("ComplexFft: order out of range");
+  std::lock_guard lock(FftPlannerLock());
+  auto* buffer = fftwf_alloc_complex(size_);
+  buffer_ = reinterpret_cast<std::complex<float>*>(buffer);
+  plan_ = fftwf_plan_dft_1d(static_cast<int>(size_), buffer, buffer, FFTW_FORWARD, FFTW_MEASURE);
+}
+
+ComplexFft::~ComplexFft() {
+  std::lock_guard lock(FftPlannerLock());
+  fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+  fftwf_free(buffer_);
+}
+
+void ComplexFft::Forward(const std::complex<float>* in, std::complex<float>* out) {
+  std::copy_n(in, size_, buffer_);
+  fftwf_execute(static_cast<fftwf_plan>(plan_));
+  std::copy_n(buffer_, size_, out);
+}
+
+}  // namespace dsp

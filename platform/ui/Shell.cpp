@@ -1,0 +1,43 @@
+#include "platform/ui/Shell.h"
+
+#include "platform/ui/DesktopShell.h"
+
+namespace ui {
+namespace {
+
+Shell*& Installed() {
+  static Shell* shell = nullptr;
+  return shell;
+}
+
+}  // namespace
+
+Shell& CurrentShell() {
+  static DesktopShell desktop;
+  Shell* installed = Installed();
+  return installed ? *installed : desktop;
+}
+
+Shell* SetShell(Shell* shell) {
+  Shell* previous = Installed();
+  Installed() = shell;
+  return previous;
+}
+
+std::vector<FileFilter> ParseFileFilters(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+    parts.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  parts.push_back(text.substr(start));
+  std::vector<FileFilter> filters;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty()) break;
+    filters.push_back({parts[i], parts[i + 1]});
+  }
+  return filters;
+}
+
+}  // namespace ui
