@@ -21,6 +21,11 @@ if(KESTREL_SANITIZE)
   set(CMAKE_C_FLAGS_DEBUG "-O1 -g" CACHE STRING "" FORCE)
 endif()
 
+if(KESTREL_FUZZ)
+  # Coverage for libFuzzer in every module the fuzz targets load.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # kestrel_library(<name> SHARED|STATIC|MODULE|INTERFACE [HIDDEN] [OUTPUT_NAME <n>]
 #                 SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
 # HIDDEN: only symbols marked for export leave the module (deliverable libraries).
@@ -71,8 +76,27 @@ function(kestrel_test name)
   if(K_DEPENDS)
     add_dependencies(${name} ${K_DEPENDS})
   endif()
+  # The environment is a list; its separators must survive the property call.
+  set(environment QT_QPA_PLATFORM=offscreen ${K_ENVIRONMENT})
+  string(REPLACE ";" "\\;" environment "${environment}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${K_ENVIRONMENT}")
+                       PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# kestrel_fuzzer(<name> SOURCES ... [LIBS ...] [DEPENDS ...]); a libFuzzer target,
+# built only with KESTREL_FUZZ (the clang "fuzz" preset).
+function(kestrel_fuzzer name)
+  if(NOT KESTREL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(K "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${K_SOURCES})
+  target_compile_options(${name} PRIVATE ${KESTREL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${K_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(K_DEPENDS)
+    add_dependencies(${name} ${K_DEPENDS})
+  endif()
 endfunction()
 
 # kestrel_benchmark(<name> SOURCES ... [LIBS ...]); built only with KESTREL_BENCH.
