@@ -26,6 +26,18 @@ if(KESTREL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# kestrel_add_subfolders(): adds every subfolder that has a CMakeLists.txt, in
+# name order (tests/, bench/ and tools/ hold one folder per subsystem or tool).
+function(kestrel_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
 # kestrel_library(<name> SHARED|STATIC|MODULE|INTERFACE [HIDDEN] [OUTPUT_NAME <n>]
 #                 SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
 # HIDDEN: only symbols marked for export leave the module (deliverable libraries).
