@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "sim/DspBus.h"
+#include "sim/HostInterruptSink.h"
 #include "sim/ProgramModel.h"
 
 namespace sim {

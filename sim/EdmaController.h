@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "sim/DspBus.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 
 namespace sim {

@@ -6,25 +6,13 @@
 
 #include <cstdint>
 
-#include "sim/DspBus.h"
+#include "sim/Peripheral.h"
 #include "sim/PinHistory.h"
 #include "sim/RegisterBank.h"
+#include "sim/SerialPins.h"
 #include "sim/SpinLock.h"
 
 namespace sim {
-
-struct SerialPins {
-  static constexpr uint32_t kClock = 1u << 1, kFrame = 1u << 3, kData = 1u << 5;
-};
-
-class SerialPinListener {
- public:
-  // levels: SerialPins bits. Called with the port's lock held, in write order.
-  virtual void OnPins(uint32_t levels) = 0;
-
- protected:
-  ~SerialPinListener() = default;
-};
 
 class McbspPort final : public Peripheral {
  public:

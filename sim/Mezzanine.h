@@ -18,8 +18,8 @@
 #include <mutex>
 #include <vector>
 
-#include "sim/DspBus.h"
 #include "sim/Isl5216.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 #include "sim/SimConfig.h"
 

@@ -112,6 +112,16 @@ TEST_F(EdmaTest, LinkReloadsTheParameterSet) {
   EXPECT_EQ(bus_.Read32(0x7100), 0xABCD0123u) << "the reloaded set ran";
 }
 
+TEST_F(EdmaTest, AddressBitsBelowTheElementSizeAreIgnored) {
+  bus_.Write32(0xB000, 0x11223344);
+  bus_.Write32(0xB004, 0x55667788);
+  SetParams(6, {Opt(0, 1, 1, 6, true), 0xB002, 2, 0xB101, 0, 0});
+  bus_.WriteRegister(kEsr, 1u << 6);
+  ASSERT_TRUE(WaitPending(kCipr, 1u << 6));
+  EXPECT_EQ(bus_.Read32(0xB100), 0x11223344u);
+  EXPECT_EQ(bus_.Read32(0xB104), 0x55667788u);
+}
+
 TEST_F(EdmaTest, HighChannelsCompleteIntoTheHighHalf) {
   bus_.Write32(0x8000, 42);
   SetParams(35, {Opt(0, 1, 1, 35, true), 0x8000, 1, 0x8004, 0, 0});
@@ -180,7 +190,7 @@ TEST_F(EdmaFromFifo, FramesOfTheCounterLandInInternalMemory) {
   EXPECT_EQ(words[0], 0u);
   EXPECT_EQ(bus_.Read16(0x00081000), 0u) << "nothing beyond the two frames";
   EXPECT_GE(inspect_.FifoEvents(), 2u);
-  EXPECT_EQ(Param(5, 2), 0u);
+  EXPECT_EQ(inspect_.EdmaParameter(5, 2), 0u);
 }
 
 }  // namespace

@@ -108,6 +108,13 @@ TEST(SimMachineBuilder, BuildsTheBoardsOfTheConfiguration) {
   }
 }
 
+TEST(SimMachineBuilder, EveryBoardGetsTheConfiguredMezzanine) {
+  std::unique_ptr<bus::Machine> built(KestrelSimBuildMachine("boards=2;chips=3", nullptr, 0));
+  auto* machine = dynamic_cast<sim::SimMachine*>(built.get());
+  ASSERT_NE(machine, nullptr);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(machine->BoardAt(i).GetMezzanine().Chips(), 3u);
+}
+
 TEST(SimMachineBuilder, NullOrEmptyGivesOneDefaultBoard) {
   for (const char* text : {static_cast<const char*>(nullptr), ""}) {
     std::unique_ptr<bus::Machine> machine(KestrelSimBuildMachine(text, nullptr, 0));
