@@ -33,8 +33,10 @@ class HostPort final : public Peripheral, public HostInterruptSink {
   RegisterBank& Registers() { return bank_; }
 
  private:
+  static const RegisterSpec kRegisterTable[];
   static void OnHsr(void* self, uint32_t value);
   static void OnHdcr(void* self, uint32_t value);
+  static void OnDspp(void* self, uint32_t value);
   void UpdateLine();
 
   HostPortListener& listener_;
