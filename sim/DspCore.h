@@ -40,6 +40,7 @@ class DspCore final : private ProgramContext {
   bool Wait(std::chrono::microseconds timeout) override;
   uint32_t TakeHostInterrupts() override;
   void Stop();
+  bool OnModelThread() const;
 
   DspBus& dsp_;
   HostInterruptSink& host_;

@@ -142,6 +142,16 @@ TEST_F(EdmaTest, ChainedCompletionStartsTheNextChannel) {
   EXPECT_EQ(bus_.Read32(0x9004), 1u);
 }
 
+TEST_F(EdmaTest, ATransferMayStartAnotherThroughEsr) {
+  bus_.Write32(0xC000, 1u << 8);  // what channel 10 writes into ESR
+  bus_.Write32(0xC100, 77);
+  SetParams(10, {Opt(0, 0, 0, 10, true), 0xC000, 1, kEsr, 0, 0});
+  SetParams(8, {Opt(0, 1, 1, 8, true), 0xC100, 1, 0xC104, 0, 0});
+  bus_.WriteRegister(kEsr, 1u << 10);
+  ASSERT_TRUE(WaitPending(kCipr, 1u << 8));
+  EXPECT_EQ(bus_.Read32(0xC104), 77u);
+}
+
 TEST_F(EdmaTest, EventsWaitInErUntilEnabledAndEcrDropsThem) {
   bus_.Write32(0xA000, 5);
   SetParams(5, {Opt(0, 1, 1, 5, true), 0xA000, 1, 0xA004, 0, 0});
