@@ -54,7 +54,7 @@ const RegisterSpec EdmaController::kRegisterTable[] = {
 };
 
 EdmaController::EdmaController(DspBus& dsp)
-    : dsp_(dsp), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x10000), worker_([this] { Worker(); }) {}
+    : dsp_(dsp), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this), worker_([this] { Worker(); }) {}
 
 EdmaController::~EdmaController() {
   {

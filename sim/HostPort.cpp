@@ -11,7 +11,7 @@ const RegisterSpec HostPort::kRegisterTable[] = {
 };
 
 HostPort::HostPort(HostPortListener& listener)
-    : listener_(listener), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 16) {}
+    : listener_(listener), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
 
 void HostPort::Connect(bus::Host* host) {
   std::unique_lock lock(lineMutex_);

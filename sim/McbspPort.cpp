@@ -18,7 +18,7 @@ const RegisterSpec McbspPort::kRegisterTable[] = {
     {kPcr, "PCR", 0, kOwnerSerialised, &McbspPort::OnPcr, nullptr},
 };
 
-McbspPort::McbspPort() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x40000) {}
+McbspPort::McbspPort() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
 
 bool McbspPort::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
 // PCR writes run under the pin lock, so the pins change in write order.

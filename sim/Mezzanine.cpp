@@ -39,7 +39,7 @@ const RegisterSpec Mezzanine::kRegisterTable[] = {
 #undef KESTREL_CHIP_REGISTERS
 
 Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source, const ClockSynth& clock)
-    : fitted_(config.mezzanine), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x200, 2) {
+    : fitted_(config.mezzanine), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 2) {
   // Each chip digitises the ADC input of its own position.
   for (unsigned k = 0; fitted_ && k < config.chips && k < kPositions; ++k)
     chips_.push_back(std::make_unique<Isl5216>(source, k, clock));

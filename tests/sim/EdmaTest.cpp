@@ -47,6 +47,7 @@ constexpr uint32_t Opt(unsigned esize, unsigned sum, unsigned dum, unsigned tcc,
 struct SizeCase {
   unsigned esize;
   unsigned bytes;
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.bytes << "-byte elements"; }
 };
 
 class EdmaElementSize : public EdmaTest, public testing::WithParamInterface<SizeCase> {};

@@ -35,6 +35,7 @@ struct Damage {
   size_t offset;
   uint8_t xorMask;
   size_t rejectedAfter;  // bytes received when it is refused
+  friend void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 };
 
 class FpgaImageDamage : public testing::TestWithParam<Damage> {};
@@ -75,6 +76,7 @@ struct Run {
   bool extraClocks;
   int failingStep;          // 0: success
   sim::FpgaImageChecker::State verdict;
+  friend void PrintTo(const Run& c, std::ostream* os) { *os << c.name; }
 };
 
 class FpgaConfiguration : public testing::TestWithParam<Run> {};

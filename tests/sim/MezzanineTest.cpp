@@ -43,6 +43,7 @@ sim::BoardConfig WithChips(const std::string& chips) {
 struct IdCase {
   const char* chips;
   uint32_t identification;
+  friend void PrintTo(const IdCase& c, std::ostream* os) { *os << "chips=" << c.chips; }
 };
 
 class MezzanineIdentification : public testing::TestWithParam<IdCase> {};

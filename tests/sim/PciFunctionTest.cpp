@@ -32,6 +32,7 @@ TEST(PciFunction, AnotherIdentityWhenConfigured) {
 struct BarCase {
   unsigned bar;
   uint32_t sizeMask;
+  friend void PrintTo(const BarCase& c, std::ostream* os) { *os << "BAR" << c.bar; }
 };
 
 class BarSizing : public testing::TestWithParam<BarCase> {};

@@ -70,6 +70,7 @@ TEST(SimConfig, NoMezzanineEitherWay) {
 struct BadCase {
   const char* text;
   const char* key;  // the message must name it
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class SimConfigRejects : public testing::TestWithParam<BadCase> {};
