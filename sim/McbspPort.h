@@ -33,11 +33,12 @@ class McbspPort final : public Peripheral {
   static const RegisterSpec kRegisterTable[];
   static void OnSpcr(void* self, uint32_t value);
   static void OnPcr(void* self, uint32_t value);
-  void DrivePins(uint32_t spcr, uint32_t pcr);
+  void DrivePins(uint32_t pcr);
 
   RegisterBank bank_;
   SerialPinListener* listener_ = nullptr;
-  SpinLock lock_;
+  SpinLock lock_;  // guards what follows
+  bool transmitterReset_ = true;  // SPCR XRST clear: the pins may be general-purpose
   uint32_t levels_ = 0;
   PinHistory history_;
 };
