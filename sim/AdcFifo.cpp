@@ -38,7 +38,9 @@ void AdcFifo::FillLocked(Clock::time_point now) {
     last_ = now;
     return;
   }
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
+  // Beyond a second the FIFO is long full; the cap keeps the arithmetic in range.
+  const auto ns = std::min<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count(),
+                                    1'000'000'000);
   last_ = now;
   if (ns <= 0) return;
   fraction_ += static_cast<uint64_t>(ns) * rate;

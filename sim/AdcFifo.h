@@ -44,13 +44,13 @@ class AdcFifo {
   uint16_t Pop();
   uint16_t Status();
   size_t Level();
-  size_t Threshold() const;
   uint64_t EventsRaised() const;
 
  private:
   using Clock = std::chrono::steady_clock;
   void FillLocked(Clock::time_point now);
   bool ActiveLocked() const;
+  size_t Threshold() const;  // words per data-ready and per EDMA event
   bool ReadyLocked() const;
   bool EventDueLocked();
   void EventLoop();

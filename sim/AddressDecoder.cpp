@@ -51,8 +51,10 @@ void AddressDecoder::EmifbWrite(uint32_t address, bus::Width width, uint32_t val
     parts_.mezzanine->Write(address - kFpga2Base, width, onLines);
 }
 
-// Registers first: they carry the hot paths (pin control, FIFO polling).
+// Registers first: they carry the hot paths (pin control, FIFO polling). The
+// buses ignore the address bits below the access width.
 uint32_t AddressDecoder::Read(uint32_t address, bus::Width width) {
+  address &= ~(static_cast<uint32_t>(width) - 1);
   if (address - kRegistersBase < kRegistersEnd - kRegistersBase) {
     const uint32_t offset = address - kRegistersBase;
     Peripheral* p = parts_.peripherals[offset >> kPeripheralShift];
@@ -71,6 +73,7 @@ uint32_t AddressDecoder::Read(uint32_t address, bus::Width width) {
 }
 
 void AddressDecoder::Write(uint32_t address, bus::Width width, uint32_t value) {
+  address &= ~(static_cast<uint32_t>(width) - 1);
   if (address - kRegistersBase < kRegistersEnd - kRegistersBase) {
     const uint32_t offset = address - kRegistersBase;
     if (Peripheral* p = parts_.peripherals[offset >> kPeripheralShift])

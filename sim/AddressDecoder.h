@@ -17,6 +17,7 @@
 #include "sim/DspBus.h"
 #include "sim/Emif.h"
 #include "sim/FpgaConfigurator.h"
+#include "sim/Peripheral.h"
 #include "sim/RamRegion.h"
 #include "sim/SimConfig.h"
 

@@ -32,7 +32,7 @@ Board::Board(const BoardConfig& config) : config_(config) {
   edma_ = std::make_unique<EdmaController>(decoder_);
   fifo_ = std::make_unique<AdcFifo>(*signals_, *clockSynth_, faults, [this] { edma_->RaiseEvent(5); });
   fpga1_ = std::make_unique<Fpga1>(*configurator_, *fifo_);
-  mezzanine_ = std::make_unique<Mezzanine>(config_, *signals_);
+  mezzanine_ = std::make_unique<Mezzanine>(config_, *signals_, *clockSynth_);
   pciPort_ = std::make_unique<PciPort>(decoder_, *hostPort_, !faults.dspNoHostInterrupt);
   core_ = std::make_unique<DspCore>(decoder_, *hostPort_);
 

@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "platform/bus/PciBus.h"
-#include "sim/AddressDecoder.h"
 #include "sim/AdcFifo.h"
+#include "sim/AddressDecoder.h"
 #include "sim/ClockSynth.h"
 #include "sim/DspCore.h"
 #include "sim/EdmaController.h"
@@ -44,9 +44,6 @@ class Board final : public bus::Function, private HostPortListener {
   void Write(unsigned bar, uint64_t offset, bus::Width width, uint32_t value) override;
   void ReadBlock(unsigned bar, uint64_t offset, void* destination, size_t length) override;
   void WriteBlock(unsigned bar, uint64_t offset, const void* source, size_t length) override;
-
-  const BoardConfig& Config() const { return config_; }
-  DspBus& Dsp() { return decoder_; }
 
   // The parts, for the inspection interface.
   HostPort& GetHostPort() { return *hostPort_; }

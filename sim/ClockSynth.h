@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "sim/McbspPort.h"
+#include "sim/SerialPins.h"
 
 namespace sim {
 

@@ -22,23 +22,4 @@ class DspBus {
   ~DspBus() = default;
 };
 
-// A block of registers the address decoder reaches by offset from its base.
-class Peripheral {
- public:
-  virtual bool Read(uint32_t offset, bus::Width width, uint32_t* value) = 0;
-  virtual bool Write(uint32_t offset, bus::Width width, uint32_t value) = 0;
-
- protected:
-  ~Peripheral() = default;
-};
-
-// Where the DSP's interrupt to the host goes.
-class HostInterruptSink {
- public:
-  virtual void RaiseHostInterrupt() = 0;
-
- protected:
-  ~HostInterruptSink() = default;
-};
-
 }  // namespace sim

@@ -8,10 +8,16 @@ DspCore::DspCore(DspBus& dsp, HostInterruptSink& host) : dsp_(dsp), host_(host) 
 
 DspCore::~DspCore() { WarmReset(); }
 
+// A program that resets its own DSP only stops: its thread ends when the
+// program returns and is joined by the next start or the destructor.
 void DspCore::Stop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
+    if (OnModelThread()) {
+      state_ = State::Halted;
+      return;
+    }
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -27,10 +33,13 @@ void DspCore::WarmReset() {
   Stop();
 }
 
+bool DspCore::OnModelThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+
 void DspCore::DspInt() {
   std::lock_guard control(controlMutex_);
   {
     std::lock_guard lock(mutex_);
+    if (state_ == State::Halted && OnModelThread()) return;  // a halted core runs nothing
     if (state_ == State::Running) {
       ++pendingInterrupts_;
       ++interrupts_;
@@ -38,6 +47,7 @@ void DspCore::DspInt() {
       return;
     }
   }
+  Stop();  // a program that reset itself has ended by now
   uint32_t signature[4];
   for (uint32_t i = 0; i < 4; ++i) signature[i] = dsp_.Read(kProgramSignatureAddress + 4 * i, bus::Width::Word);
   std::lock_guard lock(mutex_);

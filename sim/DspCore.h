@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "sim/DspBus.h"
+#include "sim/HostInterruptSink.h"
 #include "sim/ProgramModel.h"
 
 namespace sim {
@@ -39,6 +40,7 @@ class DspCore final : private ProgramContext {
   bool Wait(std::chrono::microseconds timeout) override;
   uint32_t TakeHostInterrupts() override;
   void Stop();
+  bool OnModelThread() const;
 
   DspBus& dsp_;
   HostInterruptSink& host_;

@@ -54,7 +54,7 @@ const RegisterSpec EdmaController::kRegisterTable[] = {
 };
 
 EdmaController::EdmaController(DspBus& dsp)
-    : dsp_(dsp), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x10000), worker_([this] { Worker(); }) {}
+    : dsp_(dsp), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this), worker_([this] { Worker(); }) {}
 
 EdmaController::~EdmaController() {
   {
@@ -135,6 +135,8 @@ void EdmaController::Latch(uint64_t channels, bool force) {
   wake_.notify_one();
 }
 
+// Transfers run one at a time on this thread, without the lock: a transfer may
+// itself write EDMA registers (ESR, EER) and so queue further work.
 void EdmaController::Worker() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -144,7 +146,9 @@ void EdmaController::Worker() {
     queued_ &= queued_ - 1;
     // The event is taken: its ER bit clears as the transfer is submitted.
     bank_.ClearBits(kErLow - Half(channel), 1u << (channel % 32));
+    lock.unlock();
     Service(channel);
+    lock.lock();
   }
 }
 
@@ -214,10 +218,7 @@ void EdmaController::Complete(unsigned channel, uint32_t opt) {
   bank_.SetBits(kCiprLow - Half(code), 1u << (code % 32));
   // Chaining: the completion code's channel runs next when CCER says so.
   const uint32_t ccer = bank_.Value(kCcerLow - Half(code));
-  if (ccer & (1u << (code % 32))) {
-    bank_.SetBits(kErLow - Half(code), 1u << (code % 32));
-    queued_ |= uint64_t(1) << code;
-  }
+  if (ccer & (1u << (code % 32))) Latch(uint64_t(1) << code, true);
 }
 
 }  // namespace sim

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "sim/DspBus.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 
 namespace sim {
@@ -59,7 +60,7 @@ class EdmaController final : public Peripheral {
   DspBus& dsp_;
   RegisterBank bank_;
   std::array<std::atomic<uint32_t>, kParameterBytes / 4> parameters_{};
-  std::mutex mutex_;  // one transfer at a time, and the queue below
+  std::mutex mutex_;  // the queue of channels to serve
   std::condition_variable wake_;
   uint64_t queued_ = 0;
   bool stop_ = false;

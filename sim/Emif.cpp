@@ -23,7 +23,7 @@ const RegisterSpec Emif::kRegisterTable[] = {
     {kCesec3, "CESEC3", 0, kReadWrite, nullptr, nullptr},
 };
 
-Emif::Emif() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x40000) {}
+Emif::Emif() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
 
 bool Emif::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
 bool Emif::Write(uint32_t offset, bus::Width width, uint32_t value) { return bank_.Write(offset, width, value); }

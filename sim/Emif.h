@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "sim/DspBus.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 
 namespace sim {

@@ -14,7 +14,7 @@ const RegisterSpec Fpga1::kRegisterTable[] = {
 };
 
 Fpga1::Fpga1(const FpgaConfigurator& configurator, AdcFifo& fifo)
-    : configurator_(configurator), fifo_(fifo), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x10, 2) {}
+    : configurator_(configurator), fifo_(fifo), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 2) {}
 
 bool Fpga1::Read(uint32_t offset, bus::Width width, uint32_t* value) {
   return configurator_.Configured() && bank_.Read(offset, width, value);

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "sim/AdcFifo.h"
-#include "sim/DspBus.h"
 #include "sim/FpgaConfigurator.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 
 namespace sim {

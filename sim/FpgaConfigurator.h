@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "sim/FpgaImage.h"
-#include "sim/McbspPort.h"
+#include "sim/FpgaImageChecker.h"
+#include "sim/SerialPins.h"
 #include "sim/SimConfig.h"
 
 namespace sim {

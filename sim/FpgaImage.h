@@ -9,7 +9,7 @@
 //   offset    28  payload             configuration frames
 //   offset 98019  uint32 LE           CRC-32 of bytes 16 .. 98018
 //
-// 98,023 bytes in all. The checker consumes the stream as the FPGA receives it.
+// 98,023 bytes in all.
 
 #include <array>
 #include <cstddef>
@@ -31,31 +31,5 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t length);
 
 // A well-formed image for the design id.
 std::vector<uint8_t> BuildFpgaImage(uint32_t designId = kFpgaDesignId);
-
-class FpgaImageChecker {
- public:
-  enum class State { Receiving, Accepted, Rejected };
-
-  // Feeds one received byte; once accepted or rejected, further bytes change nothing.
-  State Feed(uint8_t byte);
-  State GetState() const { return state_; }
-  uint32_t DesignId() const { return designId_; }
-  size_t BytesSeen() const { return seen_; }
-
- private:
-  enum class Phase { Preamble, DesignId, Length, Payload, Crc };
-  State Reject();
-  bool FieldComplete(uint8_t byte);
-
-  State state_ = State::Receiving;
-  Phase phase_ = Phase::Preamble;
-  size_t seen_ = 0;
-  uint32_t window_ = 0;
-  uint32_t field_ = 0;
-  size_t fieldBytes_ = 0;
-  uint32_t designId_ = 0;
-  uint32_t remaining_ = 0;
-  uint32_t crc_ = 0;
-};
 
 }  // namespace sim

@@ -16,7 +16,7 @@ const RegisterSpec Gpio::kRegisterTable[] = {
     {0x24, "GPPOL", 0, kReadWrite, nullptr, nullptr},
 };
 
-Gpio::Gpio() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x40000) {}
+Gpio::Gpio() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
 
 bool Gpio::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
 bool Gpio::Write(uint32_t offset, bus::Width width, uint32_t value) { return bank_.Write(offset, width, value); }

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sim/DspBus.h"
+#include "sim/Peripheral.h"
 #include "sim/PinHistory.h"
 #include "sim/RegisterBank.h"
 

@@ -1,18 +1,17 @@
 #include "sim/HostPort.h"
 
-#include <array>
+#include <iterator>
 
 namespace sim {
 
-namespace {
-const std::array<RegisterSpec, 3> kHostPortRegisters{{
-    {HostPort::kHsr, "HSR", 0, kWriteOneToClear, nullptr, nullptr},
-    {HostPort::kHdcr, "HDCR", 0, kReadWrite, nullptr, nullptr},
-    {HostPort::kDspp, "DSPP", 0, kReadWrite, nullptr, nullptr},
-}};
-}  // namespace
+const RegisterSpec HostPort::kRegisterTable[] = {
+    {kHsr, "HSR", 0, kWriteOneToClear, &HostPort::OnHsr, nullptr},
+    {kHdcr, "HDCR", 0, kReadWrite, &HostPort::OnHdcr, nullptr},
+    {kDspp, "DSPP", 0, kReadWrite, &HostPort::OnDspp, nullptr},
+};
 
-HostPort::HostPort(HostPortListener& listener) : listener_(listener), bank_(kHostPortRegisters, this, 16) {}
+HostPort::HostPort(HostPortListener& listener)
+    : listener_(listener), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
 
 void HostPort::Connect(bus::Host* host) {
   std::unique_lock lock(lineMutex_);
@@ -26,16 +25,12 @@ void HostPort::Connect(bus::Host* host) {
 }
 
 bool HostPort::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
-
-bool HostPort::Write(uint32_t offset, bus::Width width, uint32_t value) {
-  if (!bank_.Write(offset, width, value)) return false;
-  if (offset / 4 == kHsr / 4) OnHsr(this, value);
-  if (offset / 4 == kHdcr / 4) OnHdcr(this, bank_.Value(kHdcr));
-  if (offset / 4 == kDspp / 4) bank_.Set(kDspp, bank_.Value(kDspp) & 0x3FF);
-  return true;
-}
+bool HostPort::Write(uint32_t offset, bus::Width width, uint32_t value) { return bank_.Write(offset, width, value); }
 
 void HostPort::OnHsr(void* self, uint32_t) { static_cast<HostPort*>(self)->UpdateLine(); }
+
+// The page register has ten bits: 1024 pages of 4 MB.
+void HostPort::OnDspp(void* self, uint32_t value) { static_cast<HostPort*>(self)->bank_.Set(kDspp, value & 0x3FF); }
 
 void HostPort::OnHdcr(void* self, uint32_t value) {
   auto* port = static_cast<HostPort*>(self);

@@ -8,19 +8,12 @@
 #include <mutex>
 #include <thread>
 
-#include "sim/DspBus.h"
+#include "sim/HostInterruptSink.h"
+#include "sim/HostPortListener.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 
 namespace sim {
-
-class HostPortListener {
- public:
-  virtual void OnWarmReset() = 0;
-  virtual void OnDspInt() = 0;
-
- protected:
-  ~HostPortListener() = default;
-};
 
 class HostPort final : public Peripheral, public HostInterruptSink {
  public:
@@ -40,8 +33,10 @@ class HostPort final : public Peripheral, public HostInterruptSink {
   RegisterBank& Registers() { return bank_; }
 
  private:
+  static const RegisterSpec kRegisterTable[];
   static void OnHsr(void* self, uint32_t value);
   static void OnHdcr(void* self, uint32_t value);
+  static void OnDspp(void* self, uint32_t value);
   void UpdateLine();
 
   HostPortListener& listener_;

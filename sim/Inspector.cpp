@@ -45,6 +45,12 @@ std::vector<uint32_t> Inspector::RegisterLog(uint32_t dspAddress) const {
   return bank ? bank->WriteLog(offset) : std::vector<uint32_t>{};
 }
 
+const char* Inspector::RegisterName(uint32_t dspAddress) const {
+  uint32_t offset = 0;
+  RegisterBank* bank = BankAt(dspAddress, &offset);
+  return bank ? bank->Name(offset) : nullptr;
+}
+
 uint64_t Inspector::HostPortWrites(uint32_t offset) const { return board_.GetHostPort().Registers().WriteCount(offset); }
 std::vector<uint32_t> Inspector::HostPortLog(uint32_t offset) const {
   return board_.GetHostPort().Registers().WriteLog(offset);

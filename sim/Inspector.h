@@ -18,6 +18,7 @@ class Inspector {
   // DSP register addresses (peripherals, FPGA1, FPGA2 window).
   uint64_t RegisterWrites(uint32_t dspAddress) const;
   std::vector<uint32_t> RegisterLog(uint32_t dspAddress) const;  // last values, oldest first
+  const char* RegisterName(uint32_t dspAddress) const;             // nullptr for none
   // Host port registers by I/O BAR offset.
   uint64_t HostPortWrites(uint32_t offset) const;
   std::vector<uint32_t> HostPortLog(uint32_t offset) const;

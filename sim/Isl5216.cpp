@@ -4,8 +4,8 @@
 
 namespace sim {
 
-Isl5216::Isl5216(const SignalSource& source, unsigned inputChannel, uint32_t clockHz)
-    : source_(source), inputChannel_(inputChannel), clockHz_(clockHz) {}
+Isl5216::Isl5216(const SignalSource& source, unsigned inputChannel, const ClockSynth& clock)
+    : source_(source), inputChannel_(inputChannel), clock_(clock) {}
 
 uint32_t* Isl5216::Locate(uint32_t address) {
   address &= 0xFFFF;
@@ -38,24 +38,25 @@ void Isl5216::Write(uint32_t address, uint32_t value) {
   *reg = value;
   if (address >= 0xF800) ++globalWrites_[address - 0xF800];
   if (address == kDetectorResult) {
-    armed_ = std::chrono::steady_clock::now();
-    resultTaken_ = false;
+    armedAt_ = std::chrono::steady_clock::now();
+    armed_ = true;
   }
 }
 
 void Isl5216::Reset() {
   channels_ = {};
   globals_ = {};
-  resultTaken_ = true;
+  armed_ = false;
 }
 
 // Ready one measuring interval after re-arming (interval field + 2 samples at
 // the chip clock; the continuous mode measures over the same span).
 bool Isl5216::DetectorReady() {
-  if (resultTaken_) return false;
+  const uint32_t clockHz = clock_.SampleRateHz();
+  if (!armed_ || clockHz == 0) return false;
   const uint32_t control = globals_[kDetectorControl - 0xF800];
-  const double seconds = ((control & 0xFFFF) + 2.0) / clockHz_;
-  return std::chrono::steady_clock::now() - armed_ >= std::chrono::duration<double>(seconds);
+  const double seconds = ((control & 0xFFFF) + 2.0) / clockHz;
+  return std::chrono::steady_clock::now() - armedAt_ >= std::chrono::duration<double>(seconds);
 }
 
 // Peak detector (type 1) reports the peak level, the integrating ones the RMS

@@ -4,13 +4,15 @@
 // .. 0x1C, the filter instruction memory + 0x100 .. 0x17F and the coefficient
 // memory + 0x440 .. 0x4FF; the global registers 0xF800 .. 0xF83F. The detector
 // (0xF804 - 0xF806) delivers a result one interval after it is re-armed by a
-// write to 0xF806; channel register 0x0F reads the AGC's current gain.
+// write to 0xF806 (never while the board's sample clock is stopped); channel
+// register 0x0F reads the AGC's current gain.
 // Not thread-safe: the mezzanine serialises access.
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 
+#include "sim/ClockSynth.h"
 #include "sim/SignalSource.h"
 
 namespace sim {
@@ -22,7 +24,7 @@ class Isl5216 {
   static constexpr uint32_t kDetectorInput = 0xF804, kDetectorControl = 0xF805, kDetectorResult = 0xF806;
   static constexpr uint32_t kAgcGain = 0x0F, kAgcLimits = 0x11;
 
-  Isl5216(const SignalSource& source, unsigned inputChannel, uint32_t clockHz);
+  Isl5216(const SignalSource& source, unsigned inputChannel, const ClockSynth& clock);
 
   uint32_t Read(uint32_t address);
   void Write(uint32_t address, uint32_t value);
@@ -41,12 +43,12 @@ class Isl5216 {
 
   const SignalSource& source_;
   const unsigned inputChannel_;
-  const uint32_t clockHz_;
+  const ClockSynth& clock_;  // the chips run on the ADC sample clock
   std::array<Channel, kChannels> channels_{};
   std::array<uint32_t, kGlobalRegisters> globals_{};
   std::array<uint64_t, kGlobalRegisters> globalWrites_{};
-  std::chrono::steady_clock::time_point armed_;
-  bool resultTaken_ = true;
+  std::chrono::steady_clock::time_point armedAt_;
+  bool armed_ = false;  // re-armed and measuring, or holding its result
 };
 
 }  // namespace sim

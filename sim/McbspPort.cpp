@@ -18,7 +18,7 @@ const RegisterSpec McbspPort::kRegisterTable[] = {
     {kPcr, "PCR", 0, kOwnerSerialised, &McbspPort::OnPcr, nullptr},
 };
 
-McbspPort::McbspPort() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x40000) {}
+McbspPort::McbspPort() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
 
 bool McbspPort::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
 // PCR writes run under the pin lock, so the pins change in write order.
@@ -31,24 +31,23 @@ bool McbspPort::Write(uint32_t offset, bus::Width width, uint32_t value) {
 void McbspPort::Reset() {
   std::lock_guard lock(lock_);
   bank_.Reset();
-  DrivePins(bank_.Value(kSpcr), bank_.Value(kPcr));
+  transmitterReset_ = !(bank_.Value(kSpcr) & kSpcrXrst);
+  DrivePins(bank_.Value(kPcr));
 }
 
 void McbspPort::OnSpcr(void* self, uint32_t value) {
   auto* port = static_cast<McbspPort*>(self);
   std::lock_guard lock(port->lock_);
-  port->DrivePins(value, port->bank_.Value(kPcr));
+  port->transmitterReset_ = !(value & kSpcrXrst);
+  port->DrivePins(port->bank_.Value(kPcr));
 }
 
-void McbspPort::OnPcr(void* self, uint32_t value) {
-  auto* port = static_cast<McbspPort*>(self);
-  port->DrivePins(port->bank_.Value(kSpcr), value);
-}
+void McbspPort::OnPcr(void* self, uint32_t value) { static_cast<McbspPort*>(self)->DrivePins(value); }
 
 // Pins are driven from PCR only in general-purpose mode; otherwise they keep
 // the level they had (the listener sees no change). Called with the pin lock held.
-void McbspPort::DrivePins(uint32_t spcr, uint32_t pcr) {
-  if (!(pcr & kPcrXioen) || (spcr & kSpcrXrst)) return;
+void McbspPort::DrivePins(uint32_t pcr) {
+  if (!(pcr & kPcrXioen) || !transmitterReset_) return;
   const uint32_t levels = pcr & (SerialPins::kClock | SerialPins::kFrame | SerialPins::kData);
   if (levels == levels_) return;
   levels_ = levels;

@@ -6,25 +6,13 @@
 
 #include <cstdint>
 
-#include "sim/DspBus.h"
+#include "sim/Peripheral.h"
 #include "sim/PinHistory.h"
 #include "sim/RegisterBank.h"
+#include "sim/SerialPins.h"
 #include "sim/SpinLock.h"
 
 namespace sim {
-
-struct SerialPins {
-  static constexpr uint32_t kClock = 1u << 1, kFrame = 1u << 3, kData = 1u << 5;
-};
-
-class SerialPinListener {
- public:
-  // levels: SerialPins bits. Called with the port's lock held, in write order.
-  virtual void OnPins(uint32_t levels) = 0;
-
- protected:
-  ~SerialPinListener() = default;
-};
 
 class McbspPort final : public Peripheral {
  public:
@@ -45,11 +33,12 @@ class McbspPort final : public Peripheral {
   static const RegisterSpec kRegisterTable[];
   static void OnSpcr(void* self, uint32_t value);
   static void OnPcr(void* self, uint32_t value);
-  void DrivePins(uint32_t spcr, uint32_t pcr);
+  void DrivePins(uint32_t pcr);
 
   RegisterBank bank_;
   SerialPinListener* listener_ = nullptr;
-  SpinLock lock_;
+  SpinLock lock_;  // guards what follows
+  bool transmitterReset_ = true;  // SPCR XRST clear: the pins may be general-purpose
   uint32_t levels_ = 0;
   PinHistory history_;
 };

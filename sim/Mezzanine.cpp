@@ -5,7 +5,6 @@
 namespace sim {
 
 namespace {
-constexpr uint32_t kChipClockHz = 80'000'000;
 constexpr uint32_t Chip(unsigned k, unsigned reg) { return Mezzanine::Offset(Mezzanine::kChipBase + 8 * k + reg); }
 constexpr uint32_t Word(unsigned i) { return Mezzanine::Offset(Mezzanine::kModuleWords + i); }
 // Identification by chip count: low byte, and the count code in bits 8-9.
@@ -39,11 +38,11 @@ const RegisterSpec Mezzanine::kRegisterTable[] = {
 };
 #undef KESTREL_CHIP_REGISTERS
 
-Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source)
-    : fitted_(config.mezzanine), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x200, 2) {
+Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source, const ClockSynth& clock)
+    : fitted_(config.mezzanine), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 2) {
   // Each chip digitises the ADC input of its own position.
   for (unsigned k = 0; fitted_ && k < config.chips && k < kPositions; ++k)
-    chips_.push_back(std::make_unique<Isl5216>(source, k, kChipClockHz));
+    chips_.push_back(std::make_unique<Isl5216>(source, k, clock));
 }
 
 bool Mezzanine::Read(uint32_t offset, bus::Width width, uint32_t* value) {

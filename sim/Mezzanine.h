@@ -18,8 +18,9 @@
 #include <mutex>
 #include <vector>
 
-#include "sim/DspBus.h"
+#include "sim/ClockSynth.h"
 #include "sim/Isl5216.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 #include "sim/SimConfig.h"
 
@@ -34,7 +35,7 @@ class Mezzanine final : public Peripheral {
   static constexpr unsigned kPositions = 4;
   static constexpr uint32_t Offset(uint32_t reg) { return reg * 2; }
 
-  Mezzanine(const BoardConfig& config, const SignalSource& source);
+  Mezzanine(const BoardConfig& config, const SignalSource& source, const ClockSynth& clock);
 
   bool Read(uint32_t offset, bus::Width width, uint32_t* value) override;
   bool Write(uint32_t offset, bus::Width width, uint32_t value) override;

@@ -19,7 +19,7 @@ PciPort::PciPort(DspBus& dsp, HostPort& hostPort, bool raiseInterruptAfterMaster
     : dsp_(dsp),
       hostPort_(hostPort),
       raiseInterrupt_(raiseInterruptAfterMaster),
-      bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 0x40000),
+      bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this),
       buffer_(0x10000),
       engine_([this] { Engine(); }) {}
 

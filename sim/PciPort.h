@@ -14,6 +14,7 @@
 
 #include "sim/DspBus.h"
 #include "sim/HostPort.h"
+#include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
 
 namespace sim {

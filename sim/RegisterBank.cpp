@@ -1,5 +1,7 @@
 #include "sim/RegisterBank.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -9,12 +11,11 @@ uint32_t WidthMask(bus::Width width) {
 }
 }  // namespace
 
-RegisterBank::RegisterBank(std::span<const RegisterSpec> specs, void* owner, uint32_t span, unsigned registerBytes)
-    : specs_(specs),
-      owner_(owner),
-      registerBytes_(registerBytes),
-      index_(span / registerBytes, -1),
-      slots_(new Slot[specs.size()]) {
+RegisterBank::RegisterBank(std::span<const RegisterSpec> specs, void* owner, unsigned registerBytes)
+    : specs_(specs), owner_(owner), registerBytes_(registerBytes), slots_(new Slot[specs.size()]) {
+  uint32_t last = 0;
+  for (const RegisterSpec& spec : specs) last = std::max(last, spec.offset);
+  index_.assign(last / registerBytes + 1, -1);
   for (size_t i = 0; i < specs.size(); ++i) index_.at(specs[i].offset / registerBytes) = static_cast<int16_t>(i);
   Reset();
 }

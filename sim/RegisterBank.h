@@ -40,9 +40,9 @@ class RegisterBank {
  public:
   static constexpr size_t kLogDepth = 16;
 
-  // span: bytes of address space the bank decodes (offsets beyond are nothing);
-  // registerBytes: 4 for the DSP's own registers, 2 for 16-bit devices.
-  RegisterBank(std::span<const RegisterSpec> specs, void* owner, uint32_t span, unsigned registerBytes = 4);
+  // Offsets not in the table are nothing. registerBytes: 4 for the DSP's own
+  // registers, 2 for 16-bit devices.
+  RegisterBank(std::span<const RegisterSpec> specs, void* owner, unsigned registerBytes = 4);
 
   bool Decodes(uint32_t offset) const;
   // Register accesses of any width: a narrow read returns its byte lanes, a

@@ -116,6 +116,7 @@ TEST_F(AdcFifoTest, TestRegisterReadsBackWhatWasWritten) {
 struct FifoFault {
   const char* faults;
   std::vector<size_t> failures;  // words failing the counter rule (from word 3)
+  friend void PrintTo(const FifoFault& c, std::ostream* os) { *os << '"' << c.faults << '"'; }
 };
 
 class AdcFifoFaults : public testing::TestWithParam<FifoFault> {};

@@ -12,6 +12,7 @@ namespace {
 struct WordCase {
   uint32_t word;
   uint32_t rateHz;
+  friend void PrintTo(const WordCase& c, std::ostream* os) { *os << std::hex << "0x" << c.word; }
 };
 
 class ClockWord : public testing::TestWithParam<WordCase> {};

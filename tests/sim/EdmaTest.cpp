@@ -47,6 +47,7 @@ constexpr uint32_t Opt(unsigned esize, unsigned sum, unsigned dum, unsigned tcc,
 struct SizeCase {
   unsigned esize;
   unsigned bytes;
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.bytes << "-byte elements"; }
 };
 
 class EdmaElementSize : public EdmaTest, public testing::WithParamInterface<SizeCase> {};
@@ -112,6 +113,16 @@ TEST_F(EdmaTest, LinkReloadsTheParameterSet) {
   EXPECT_EQ(bus_.Read32(0x7100), 0xABCD0123u) << "the reloaded set ran";
 }
 
+TEST_F(EdmaTest, AddressBitsBelowTheElementSizeAreIgnored) {
+  bus_.Write32(0xB000, 0x11223344);
+  bus_.Write32(0xB004, 0x55667788);
+  SetParams(6, {Opt(0, 1, 1, 6, true), 0xB002, 2, 0xB101, 0, 0});
+  bus_.WriteRegister(kEsr, 1u << 6);
+  ASSERT_TRUE(WaitPending(kCipr, 1u << 6));
+  EXPECT_EQ(bus_.Read32(0xB100), 0x11223344u);
+  EXPECT_EQ(bus_.Read32(0xB104), 0x55667788u);
+}
+
 TEST_F(EdmaTest, HighChannelsCompleteIntoTheHighHalf) {
   bus_.Write32(0x8000, 42);
   SetParams(35, {Opt(0, 1, 1, 35, true), 0x8000, 1, 0x8004, 0, 0});
@@ -130,6 +141,16 @@ TEST_F(EdmaTest, ChainedCompletionStartsTheNextChannel) {
   bus_.WriteRegister(kEsr, 1u << 20);
   ASSERT_TRUE(simtest::Eventually([&] { return bus_.Read32(0x9104) == 2u; }));
   EXPECT_EQ(bus_.Read32(0x9004), 1u);
+}
+
+TEST_F(EdmaTest, ATransferMayStartAnotherThroughEsr) {
+  bus_.Write32(0xC000, 1u << 8);  // what channel 10 writes into ESR
+  bus_.Write32(0xC100, 77);
+  SetParams(10, {Opt(0, 0, 0, 10, true), 0xC000, 1, kEsr, 0, 0});
+  SetParams(8, {Opt(0, 1, 1, 8, true), 0xC100, 1, 0xC104, 0, 0});
+  bus_.WriteRegister(kEsr, 1u << 10);
+  ASSERT_TRUE(WaitPending(kCipr, 1u << 8));
+  EXPECT_EQ(bus_.Read32(0xC104), 77u);
 }
 
 TEST_F(EdmaTest, EventsWaitInErUntilEnabledAndEcrDropsThem) {
@@ -180,7 +201,7 @@ TEST_F(EdmaFromFifo, FramesOfTheCounterLandInInternalMemory) {
   EXPECT_EQ(words[0], 0u);
   EXPECT_EQ(bus_.Read16(0x00081000), 0u) << "nothing beyond the two frames";
   EXPECT_GE(inspect_.FifoEvents(), 2u);
-  EXPECT_EQ(Param(5, 2), 0u);
+  EXPECT_EQ(inspect_.EdmaParameter(5, 2), 0u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "sim/Board.h"
-#include "sim/FpgaImage.h"
+#include "sim/FpgaImageChecker.h"
 #include "sim/Inspector.h"
 #include "tests/sim/PinDriver.h"
 
@@ -35,6 +35,7 @@ struct Damage {
   size_t offset;
   uint8_t xorMask;
   size_t rejectedAfter;  // bytes received when it is refused
+  friend void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 };
 
 class FpgaImageDamage : public testing::TestWithParam<Damage> {};
@@ -63,6 +64,10 @@ TEST(FpgaImage, ShortImageNeverCompletes) {
   EXPECT_EQ(checker.GetState(), sim::FpgaImageChecker::State::Receiving);
 }
 
+constexpr auto kAccepted = sim::FpgaImageChecker::State::Accepted;
+constexpr auto kRejected = sim::FpgaImageChecker::State::Rejected;
+constexpr auto kReceiving = sim::FpgaImageChecker::State::Receiving;
+
 // The whole handshake through the bus, as the board library runs it.
 struct Run {
   const char* name;
@@ -70,6 +75,8 @@ struct Run {
   size_t damageOffset;      // 0: the image as generated
   bool extraClocks;
   int failingStep;          // 0: success
+  sim::FpgaImageChecker::State verdict;
+  friend void PrintTo(const Run& c, std::ostream* os) { *os << c.name; }
 };
 
 class FpgaConfiguration : public testing::TestWithParam<Run> {};
@@ -90,6 +97,7 @@ TEST_P(FpgaConfiguration, EndsAsTheLinesSay) {
   EXPECT_EQ(inspect.FpgaConfigured(), configured);
   EXPECT_EQ(bus.Read16(0x60000000), configured ? sim::kFpgaDesignId : 0xFFFFu)
       << "FPGA1 answers on the bus only once configured";
+  EXPECT_EQ(inspect.FpgaImageState(), GetParam().verdict);
   if (GetParam().failingStep == 5 || GetParam().failingStep == 7) {
     EXPECT_EQ(inspect.FpgaBytesReceived(), 0u) << "no image byte was sent";
   }
@@ -97,10 +105,11 @@ TEST_P(FpgaConfiguration, EndsAsTheLinesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FpgaConfiguration,
-    testing::Values(Run{"Success", "", 0, true, 0}, Run{"DoneStuckHigh", "fpga_done_stuck_high", 0, true, 5},
-                    Run{"StatusNeverRises", "fpga_status_never_rises", 0, true, 7},
-                    Run{"CorruptPayload", "", 40000, true, 9}, Run{"CorruptCrc", "", sim::kFpgaImageSize - 2, true, 9},
-                    Run{"NoExtraClocks", "", 0, false, 11}),
+    testing::Values(Run{"Success", "", 0, true, 0, kAccepted}, Run{"DoneStuckHigh", "fpga_done_stuck_high", 0, true, 5, kReceiving},
+                    Run{"StatusNeverRises", "fpga_status_never_rises", 0, true, 7, kReceiving},
+                    Run{"CorruptPayload", "", 40000, true, 9, kRejected},
+                    Run{"CorruptCrc", "", sim::kFpgaImageSize - 2, true, 9, kRejected},
+                    Run{"NoExtraClocks", "", 0, false, 11, kAccepted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FpgaConfigurationPins, LastWriteIsClockHighWithDataLow) {
@@ -111,8 +120,9 @@ TEST(FpgaConfigurationPins, LastWriteIsClockHighWithDataLow) {
   ASSERT_EQ(pins.ConfigureFpga(sim::BuildFpgaImage()), 0);
   EXPECT_EQ(inspect.RegisterLog(0x018C0024).back(), 0xFF02u);
   EXPECT_EQ(inspect.RegisterWrites(0x018C0024), 2352552u + 48u + 4u);
-  const auto history = inspect.McbspPins(0).Last();
-  EXPECT_EQ(history.back(), sim::SerialPins::kClock);
+  const auto history = inspect.McbspPins(0);
+  EXPECT_EQ(history.Last().back(), sim::SerialPins::kClock);
+  EXPECT_GE(history.Count(), 2u * 8 * (sim::kFpgaImageSize + 2)) << "every clock edge is a pin change";
 }
 
 TEST(FpgaConfigurationPins, ControlPulseClearsALoadedFpga) {

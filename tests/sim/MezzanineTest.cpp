@@ -7,6 +7,7 @@
 #include "sim/Board.h"
 #include "sim/Inspector.h"
 #include "tests/sim/BoardBus.h"
+#include "tests/sim/PinDriver.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ sim::BoardConfig WithChips(const std::string& chips) {
 struct IdCase {
   const char* chips;
   uint32_t identification;
+  friend void PrintTo(const IdCase& c, std::ostream* os) { *os << "chips=" << c.chips; }
 };
 
 class MezzanineIdentification : public testing::TestWithParam<IdCase> {};
@@ -111,6 +113,18 @@ TEST_F(MezzanineTest, StatusCarriesTheIdentificationAndDetectorReady) {
   EXPECT_NEAR(static_cast<double>(result), 0.503 * 32767, 100.0) << "peak of channel A's tone and noise";
   module_.WriteChip(0, 0xF806, 0);
   EXPECT_EQ(module_.Status(1) & 2, 0u) << "other chips are not armed";
+}
+
+TEST_F(MezzanineTest, DetectorNeedsTheSampleClock) {
+  simtest::PinDriver pins(bus_);
+  bus_.WriteRegister(simtest::PinDriver::kSpcr[1], 0);
+  pins.SetPcr(1, 0xFF00);
+  for (uint8_t b : {0x55, 0x55, 0x55, 0x55, 0x00}) pins.SendByte(1, b);  // output disabled
+  pins.SetPcr(1, 0xFF08);
+  pins.SetPcr(1, 0xFF00);
+  ASSERT_EQ(inspect_.SampleRateHz(), 0u);
+  module_.WriteChip(0, 0xF806, 0);
+  EXPECT_FALSE(simtest::Eventually([&] { return module_.Status(0) & 2; }, std::chrono::milliseconds(30)));
 }
 
 TEST_F(MezzanineTest, AgcGainRestsAtTheLowerLimit) {

@@ -32,6 +32,7 @@ TEST(PciFunction, AnotherIdentityWhenConfigured) {
 struct BarCase {
   unsigned bar;
   uint32_t sizeMask;
+  friend void PrintTo(const BarCase& c, std::ostream* os) { *os << "BAR" << c.bar; }
 };
 
 class BarSizing : public testing::TestWithParam<BarCase> {};
@@ -158,6 +159,10 @@ TEST_F(BoardTest, HdcrIsAlsoAtItsDspAddress) {
   bus_.WritePort(4, 1);  // warm reset from the port
   EXPECT_EQ(inspect_.DspState(), sim::DspCore::State::Halted);
   EXPECT_EQ(bus_.ReadRegister(0x01C1FFF4) & 3, 0u);
+  EXPECT_EQ(inspect_.HostPortLog(4), (std::vector<uint32_t>{2, 1}));
+  EXPECT_STREQ(inspect_.RegisterName(0x01C1FFF4), "HDCR");
+  EXPECT_STREQ(inspect_.RegisterName(0x018C0024), "PCR");
+  EXPECT_EQ(inspect_.RegisterName(0x01840000), nullptr);
 }
 
 TEST_F(BoardTest, WarmResetReturnsDspPeripheralsToReset) {

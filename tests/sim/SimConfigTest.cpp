@@ -70,6 +70,7 @@ TEST(SimConfig, NoMezzanineEitherWay) {
 struct BadCase {
   const char* text;
   const char* key;  // the message must name it
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class SimConfigRejects : public testing::TestWithParam<BadCase> {};
@@ -106,6 +107,13 @@ TEST(SimMachineBuilder, BuildsTheBoardsOfTheConfiguration) {
     EXPECT_EQ(machine->FunctionAt(i).ConfigRead(bus::config::kVendorDevice), 0x00106E2Cu);
     EXPECT_EQ(machine->FunctionAt(i).ConfigRead(bus::config::kClassRevision) & 0xFF, 2u);
   }
+}
+
+TEST(SimMachineBuilder, EveryBoardGetsTheConfiguredMezzanine) {
+  std::unique_ptr<bus::Machine> built(KestrelSimBuildMachine("boards=2;chips=3", nullptr, 0));
+  auto* machine = dynamic_cast<sim::SimMachine*>(built.get());
+  ASSERT_NE(machine, nullptr);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(machine->BoardAt(i).GetMezzanine().Chips(), 3u);
 }
 
 TEST(SimMachineBuilder, NullOrEmptyGivesOneDefaultBoard) {
