@@ -46,6 +46,7 @@ class Board final : public bus::Function, private HostPortListener {
   void WriteBlock(unsigned bar, uint64_t offset, const void* source, size_t length) override;
 
   // The parts, for the inspection interface.
+  DspBus& GetDspBus() { return decoder_; }  // DSP memory as the DSP itself sees it
   HostPort& GetHostPort() { return *hostPort_; }
   PciPort& GetPciPort() { return *pciPort_; }
   EdmaController& GetEdma() { return *edma_; }

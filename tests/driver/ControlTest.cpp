@@ -25,7 +25,7 @@ class ControlRequests : public ::testing::Test {
     ASSERT_TRUE(WriteWords(h, 0x01800008, {0x105141D1}));
     ASSERT_TRUE(WriteWords(h, 0x01800018, {0x6348F000}));
   }
-  uint32_t DspWord(uint32_t address) { return rig.Board(0).Dsp().Read(address, bus::Width::Word); }
+  uint32_t DspWord(uint32_t address) { return rig.Board(0).GetDspBus().Read(address, bus::Width::Word); }
 };
 
 TEST_F(ControlRequests, ShortBuffersAreRefusedBeforeAnyHardwareAccess) {
@@ -110,7 +110,7 @@ TEST_F(ControlRequests, MapWindowFreezesThePageForEveryHandleUntilAnyUnmaps) {
   EXPECT_EQ(moved.record.argument, 0u);
   EXPECT_EQ(DsppWrites().back(), 0u);
   // The window shows DSP memory from the page base: offset 0x10004 is 0x00010004.
-  rig.Board(0).Dsp().Write(0x00010004, bus::Width::Word, 0xA5A5A5A5);
+  rig.Board(0).GetDspBus().Write(0x00010004, bus::Width::Word, 0xA5A5A5A5);
   EXPECT_EQ(io::Read32(reinterpret_cast<char*>(uintptr_t{moved.record.viewAddress}) + 0x10004), 0xA5A5A5A5u);
 }
 
@@ -149,8 +149,8 @@ TEST_F(ControlRequests, PagedWordsSwitchThePageWhileTheWindowIsFree) {
 
 TEST_F(ControlRequests, PagedWordsStopAtAFrozenPageKeepingTheWordsBefore) {
   SetUpSdram();
-  rig.Board(0).Dsp().Write(0x803FFFF8, bus::Width::Word, 0x0000AAAA);
-  rig.Board(0).Dsp().Write(0x803FFFFC, bus::Width::Word, 0x0000BBBB);
+  rig.Board(0).GetDspBus().Write(0x803FFFF8, bus::Width::Word, 0x0000AAAA);
+  rig.Board(0).GetDspBus().Write(0x803FFFFC, bus::Width::Word, 0x0000BBBB);
   ASSERT_TRUE(Control(h, kestrel::MapWindow, 0x80000000).ok);
   std::vector<uint32_t> words;
   EXPECT_TRUE(ReadWords(h, 0x80000000, 1, &words));

@@ -29,7 +29,7 @@ class DmaTransfers : public ::testing::Test {
 
   std::vector<unsigned char> DspBytes(uint32_t address, size_t size) {
     std::vector<unsigned char> bytes(size);
-    rig.Board(0).Dsp().ReadBlock(address, bytes.data(), size, false);
+    rig.Board(0).GetDspBus().ReadBlock(address, bytes.data(), size, false);
     return bytes;
   }
   std::vector<sim::MasterSegment> Segments() { return rig.Inspect(0).MasterSegments(); }
@@ -50,7 +50,7 @@ TEST_F(DmaTransfers, HundredThousandBytesEachWayInTwoSegments) {
     const size_t before = Segments().size();
     std::vector<unsigned char> host = Pattern(100000, c.flags + c.start);
     if (c.code == kestrel::IOCTL_KESTREL_DMA_FROM_DSP) {
-      rig.Board(0).Dsp().WriteBlock(kDspAddress, host.data(), host.size(), false);
+      rig.Board(0).GetDspBus().WriteBlock(kDspAddress, host.data(), host.size(), false);
       host.assign(host.size(), 0);
     }
     ASSERT_TRUE(Dma(h, c.code, kDspAddress + 2, c.flags, host)) << "bits 1-0 of the address are ignored";
