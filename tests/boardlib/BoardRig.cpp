@@ -37,7 +37,15 @@ bool Eventually(const std::function<bool()>& done) {
 }
 
 void BoardTest::Boot(const std::vector<sim::BoardConfig>& configs) {
-  rig_ = std::make_unique<testing_support::DriverRig>(configs);
+  if (!configs.empty()) {
+    rig_ = std::make_unique<testing_support::DriverRig>(configs);
+    return;
+  }
+  // A bus without a KESTREL-1: one function of another identity, which the
+  // driver does not take (an empty list would boot the default machine).
+  sim::BoardConfig other;
+  other.device = 0x0011;
+  rig_ = std::make_unique<testing_support::DriverRig>(std::vector<sim::BoardConfig>{other});
 }
 
 void BoardTest::Open(const sim::BoardConfig& config) {

@@ -27,6 +27,7 @@ bool Eventually(const std::function<bool()>& done);
 // half-way, so no interrupt thread outlives the machine.
 class BoardTest : public testing::Test {
  protected:
+  // The boards, in slot order; none is a bus without a KESTREL-1.
   void Boot(const std::vector<sim::BoardConfig>& configs);
   // One board of `config`, opened as board 0.
   void Open(const sim::BoardConfig& config = {});

@@ -86,6 +86,7 @@ struct DmaFailure {
   bool write;
   const char* message;
 };
+void PrintTo(const DmaFailure& f, std::ostream* out) { *out << f.message; }
 
 class DmaFailureTest : public BoardTest, public testing::WithParamInterface<DmaFailure> {};
 

@@ -14,6 +14,7 @@ struct ClockCase {
   uint32_t word;
   std::vector<uint8_t> bytes;
 };
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << "configuration " << c.configuration; }
 
 class ClockWordTest : public BoardTest, public testing::WithParamInterface<ClockCase> {};
 
@@ -63,7 +64,13 @@ TEST_F(DspControlTest, ThePeripheralsEndUpAsTheBoardNeedsThem) {
       {0x01A80050, {0x75, 0x7A}},
       {0x01900008, {0, 0, 0}},
   };
-  for (const auto& [address, values] : logs) EXPECT_EQ(Inspect().RegisterLog(address), values) << std::hex << address;
+  // The driver's start wrote some of them before; the last writes are the set-up's.
+  for (const auto& [address, values] : logs) {
+    const std::vector<uint32_t> log = Inspect().RegisterLog(address);
+    ASSERT_GE(log.size(), values.size()) << std::hex << address;
+    EXPECT_EQ(std::vector<uint32_t>(log.end() - static_cast<ptrdiff_t>(values.size()), log.end()), values)
+        << std::hex << address;
+  }
   const std::vector<uint32_t> pcr = Inspect().RegisterLog(0x01900024);
   ASSERT_GE(pcr.size(), 4u);
   EXPECT_EQ(pcr.front(), 0xFF00u);

@@ -143,18 +143,18 @@ TEST_F(InterruptTest, AFailedOpenHasNoThread) {
 // A handler still running when teardown stops waiting keeps its board: the
 // board goes when the handler has returned and the thread has left it.
 TEST_F(InterruptTest, TeardownOutlastedByAHandlerLeavesTheBoardToTheThread) {
-  Boot({sim::BoardConfig{}});
-  const size_t before = ThreadCount();
-  ASSERT_EQ(x.Init(0), S_OK);
+  Open();
   ASSERT_EQ(x.InstallInterruptHandler(0, Blocking), S_OK);
   ASSERT_TRUE(InterruptUntil([] { return gInside.load(); }));
   testing::internal::CaptureStdout();
   EXPECT_EQ(x.Done(0), S_OK);
   EXPECT_EQ(x.IsPresent(0), E_FAIL);
   EXPECT_TRUE(gInside) << "the handler is still running";
+  const size_t during = ThreadCount();
   gRelease = true;
-  EXPECT_TRUE(Eventually([&] { return ThreadCount() == before; }));
+  const bool left = Eventually([&] { return ThreadCount() == during - 1; });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the register view was unmapped without a failure";
+  EXPECT_TRUE(left) << "the interrupt thread ended";
   EXPECT_EQ(gCalls, 1);
   // The board number is free for a new open.
   ASSERT_EQ(x.Init(0), S_OK);

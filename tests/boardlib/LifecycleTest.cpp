@@ -30,6 +30,7 @@ struct PresenceCase {
   int32_t init;
   int32_t present;
 };
+void PrintTo(const PresenceCase& c, std::ostream* out) { *out << c.boards << " boards, board " << c.number; }
 
 class PresenceTest : public BoardTest, public testing::WithParamInterface<PresenceCase> {};
 

@@ -91,6 +91,7 @@ struct WindowFailure {
   bool map;
   const char* message;
 };
+void PrintTo(const WindowFailure& f, std::ostream* out) { *out << f.name; }
 
 class WindowFailureTest : public BoardTest, public testing::WithParamInterface<WindowFailure> {};
 
