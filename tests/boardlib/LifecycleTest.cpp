@@ -176,6 +176,9 @@ TEST_F(LifecycleTest, AFailedRegisterMappingIsReportedAndLeavesAnUnopenedBoard) 
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "XKESTREL error: MapRegisters returns 1f.\n");
   EXPECT_EQ(x.IsPresent(0), S_FALSE);
   EXPECT_EQ(x.Reset(0, 1), E_FAIL) << "no register view to write through";
+  EXPECT_EQ(x.Interrupt(0), E_FAIL);
+  EdmaChannelConfig config{};
+  EXPECT_EQ(x.EdmaGetConfig(0, 0, &config), E_FAIL);
   EXPECT_EQ(x.InitDevice(0), E_FAIL);
   EXPECT_EQ(x.Init(0), S_OK) << "a second try opens the board";
 }
@@ -187,6 +190,15 @@ TEST_F(LifecycleTest, AFailedRegisterUnmappingIsReported) {
   EXPECT_EQ(x.Done(0), S_OK);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "XKESTREL error: UnmapRegisters returns 15.\n");
   EXPECT_EQ(x.IsPresent(0), E_FAIL);
+}
+
+TEST_F(LifecycleTest, MissingRecordsAndOutputsAreRefused) {
+  Open();
+  EXPECT_EQ(x.GetConfig(0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(x.DestroyPages(0, nullptr), E_INVALIDARG);
+  uint32_t word = 0;
+  EXPECT_EQ(x.EdmaCheck(0, 1, &word, nullptr), E_INVALIDARG);
+  EXPECT_EQ(x.IsPresent(0), S_OK);
 }
 
 TEST_F(LifecycleTest, ProgramLoadOnlyOpensTheFile) {
