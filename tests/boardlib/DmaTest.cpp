@@ -30,6 +30,13 @@ TEST_F(DmaTest, ABlockWrittenToInternalMemoryReadsBack) {
   std::vector<unsigned char> received(sent.size());
   ASSERT_EQ(x.DMARead(0, 0x00001000, static_cast<uint32_t>(received.size()), 1, received.data(), 0), S_OK);
   EXPECT_EQ(received, sent);
+  // Each way in the driver's two segments, the DSP address stepping on.
+  const auto segments = Inspect().MasterSegments();
+  ASSERT_EQ(segments.size(), 4u);
+  EXPECT_EQ(segments[2].bytes, 63488u);
+  EXPECT_EQ(segments[3].bytes, 36512u);
+  EXPECT_EQ(segments[3].dspAddress, 0x00001000u + 63488);
+  EXPECT_EQ(segments[3].start, 1u);
 }
 
 TEST_F(DmaTest, SdramRoundTripAfterTheMemoryInterfaceIsSetUp) {
