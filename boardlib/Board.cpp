@@ -1,5 +1,7 @@
 #include "boardlib/Board.h"
 
+#include <new>
+
 #include "boardlib/BoardInterface.h"
 #include "boardlib/DriverRequests.h"
 #include "boardlib/InterruptThread.h"
@@ -48,7 +50,8 @@ int32_t Board::Open(const std::shared_ptr<Board>& self) {
     return E_FAIL;
   }
   if (b.MapAndConnect() != S_OK) return E_FAIL;
-  b.m_hThread = StartInterruptThread(new InterruptThreadStart{b.m_number, b.m_hInterruptEvent, b.m_hStopEvent, self});
+  auto* start = new (std::nothrow) InterruptThreadStart{b.m_number, b.m_hInterruptEvent, b.m_hStopEvent, self};
+  b.m_hThread = start ? StartInterruptThread(start) : os::kInvalidHandle;
   if (b.m_hThread == os::kInvalidHandle) {
     // No thread, no interrupts: a board without one is not usable as opened.
     kestrel::ControlRecord reply;

@@ -1,5 +1,7 @@
 #include "boardlib/InterruptThread.h"
 
+#include <vector>
+
 #include "boardlib/BoardTable.h"
 
 namespace xkestrel {
