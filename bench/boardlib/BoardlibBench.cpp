@@ -8,6 +8,7 @@
 #include "common/Status.h"
 #include "platform/io/kestrel_io.h"
 #include "platform/kernel/Pnp.h"
+#include "platform/os/Sync.h"
 #include "sim/Board.h"
 #include "sim/FpgaImage.h"
 
@@ -98,5 +99,13 @@ void BM_ImageWritesToAQuietRegister(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t{kWrites});
 }
 BENCHMARK(BM_ImageWritesToAQuietRegister)->Unit(benchmark::kMillisecond);
+
+// The protocol's three 10 ms settle waits as the system's sleep delivers them.
+void BM_ThreeSettleWaits(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) os::Sleep(10);
+  }
+}
+BENCHMARK(BM_ThreeSettleWaits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
