@@ -1,0 +1,37 @@
+#include "boardlib/SerialPins.h"
+
+#include <array>
+
+#include "boardlib/RegisterAccess.h"
+
+namespace xkestrel {
+namespace {
+
+constexpr std::array<uint32_t, kSerialPortCount> kPinControl{0x018C0024, 0x01900024, 0x01A40024};
+
+}  // namespace
+
+uint32_t PinControlRegister(unsigned port) { return kPinControl.at(port); }
+
+void SetPins(Board& board, unsigned port, uint32_t value) {
+  board.m_pinShadow.at(port) = value;
+  WriteRegister(board, kPinControl.at(port), value);
+}
+
+void SendSerialByte(Board& board, unsigned port, uint8_t byte) {
+  if (port >= kSerialPortCount) return;
+  // One look-up for the eight bits: this runs for every byte of the FPGA image.
+  volatile void* const pcr = RegisterAt(board, kPinControl[port]);
+  uint32_t shadow = board.m_pinShadow[port];
+  for (unsigned bit = 0; bit < 8; ++bit) {
+    shadow &= ~kPinClock;
+    kio_write32(pcr, shadow);
+    shadow = (byte >> bit) & 1 ? shadow | kPinData : shadow & ~kPinData;
+    kio_write32(pcr, shadow);
+    shadow |= kPinClock;
+    kio_write32(pcr, shadow);
+  }
+  board.m_pinShadow[port] = shadow;
+}
+
+}  // namespace xkestrel
