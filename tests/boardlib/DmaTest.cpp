@@ -26,7 +26,7 @@ TEST_F(DmaTest, ABlockWrittenToInternalMemoryReadsBack) {
   ASSERT_EQ(x.DMAWrite(0, 0x00001000, static_cast<uint32_t>(sent.size()), 1, sent.data(), 0), S_OK);
   uint32_t word = 0;
   std::memcpy(&word, sent.data() + 63488, 4);
-  EXPECT_EQ(Board().Dsp().Read(0x00001000 + 63488, bus::Width::Word), word);
+  EXPECT_EQ(Board().GetDspBus().Read(0x00001000 + 63488, bus::Width::Word), word);
   std::vector<unsigned char> received(sent.size());
   ASSERT_EQ(x.DMARead(0, 0x00001000, static_cast<uint32_t>(received.size()), 1, received.data(), 0), S_OK);
   EXPECT_EQ(received, sent);

@@ -91,9 +91,9 @@ TEST_F(DspControlTest, InterruptStartsAHaltedCoreAndInterruptsARunningOne) {
 
 TEST_F(DspControlTest, InterruptDoesNotTouchDspMemory) {
   Open();
-  Board().Dsp().Write(0, bus::Width::Word, 0xDEADBEEF);
+  Board().GetDspBus().Write(0, bus::Width::Word, 0xDEADBEEF);
   ASSERT_EQ(x.Interrupt(0), S_OK);
-  EXPECT_EQ(Board().Dsp().Read(0, bus::Width::Word), 0xDEADBEEFu);
+  EXPECT_EQ(Board().GetDspBus().Read(0, bus::Width::Word), 0xDEADBEEFu);
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ TEST_F(EdmaTest, CheckClearsThePendingBitOfItsChannelOnly) {
 
 TEST_F(EdmaTest, StartNowMovesTheData) {
   Open();
-  Board().Dsp().Write(0x00003000 + 4 * 9, bus::Width::Word, 0xC0FFEE00);
+  Board().GetDspBus().Write(0x00003000 + 4 * 9, bus::Width::Word, 0xC0FFEE00);
   RunOnce(9);
-  EXPECT_EQ(Board().Dsp().Read(0x00004000 + 4 * 9, bus::Width::Word), 0xC0FFEE00u);
+  EXPECT_EQ(Board().GetDspBus().Read(0x00004000 + 4 * 9, bus::Width::Word), 0xC0FFEE00u);
   EXPECT_EQ(Inspect().RegisterLog(kEsr).back(), 1u << 9);
 }
 

@@ -17,8 +17,8 @@ TEST_F(WindowTest, TheWindowShowsThePageOfTheWantedAddress) {
   EXPECT_EQ(base, 0u);
   ASSERT_NE(window, nullptr);
   kio_write32(static_cast<char*>(window) + 0x10004, 0xA5A55A5A);
-  EXPECT_EQ(Board().Dsp().Read(0x00010004, bus::Width::Word), 0xA5A55A5Au);
-  Board().Dsp().Write(0x00010008, bus::Width::Word, 0x12345678);
+  EXPECT_EQ(Board().GetDspBus().Read(0x00010004, bus::Width::Word), 0xA5A55A5Au);
+  Board().GetDspBus().Write(0x00010008, bus::Width::Word, 0x12345678);
   EXPECT_EQ(kio_read32(static_cast<char*>(window) + 0x10008), 0x12345678u);
   void *shown = nullptr, *registers = nullptr;
   EXPECT_EQ(x.GetWindows(0, &shown, &registers), S_OK);
