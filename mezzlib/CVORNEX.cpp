@@ -2,16 +2,17 @@
 
 #include <cstring>
 
+#include "mezzlib/ChipRegisters.h"
 #include "mezzlib/DerivedFrequencies.h"
 #include "mezzlib/SettingsCatalogue.h"
 
 namespace vornex {
 namespace {
 
-constexpr uint32_t kRouting = 0xF801;
-constexpr uint32_t kChannelMask = 0xF802;
-constexpr uint32_t kSyncStrobe1 = 0xF80A;
-constexpr uint32_t kSyncStrobe2 = 0xF809;
+using chipreg::kChannelMask;
+using chipreg::kRouting;
+using chipreg::kSyncStrobe1;
+using chipreg::kSyncStrobe2;
 constexpr uint32_t kLoadHold = 0x80000000;  // register 0x0A bit 31 holds the channel during a load
 
 uint32_t ChannelBase(int32_t channel) { return static_cast<uint32_t>(channel) << 12; }
@@ -142,8 +143,8 @@ int32_t CVORNEX::LoadChip(int32_t chip, ChipConfig* block) {
   ApplyFixedBits(m_fixed, block);
   ChipConfig& stored = m_config.chips[chip];
   if (block != &stored) std::memmove(&stored, block, sizeof stored);
-  for (uint32_t g = 0; g < 8; ++g) ChipWrite(chip, 0xF800 + g, stored.globals[g]);
-  for (uint32_t g = 32; g < 64; ++g) ChipWrite(chip, 0xF800 + g, stored.globals[g]);
+  for (uint32_t g = 0; g < 8; ++g) ChipWrite(chip, chipreg::kGlobalBase + g, stored.globals[g]);
+  for (uint32_t g = 32; g < 64; ++g) ChipWrite(chip, chipreg::kGlobalBase + g, stored.globals[g]);
   for (int32_t c = 0; c < 4; ++c) LoadChannel(chip, c, &stored.channels[c]);
   return VORNEX_S_OK;
 }

@@ -1,15 +1,16 @@
 #include "mezzlib/SettingsEditor.h"
 
+#include "mezzlib/ChipRegisters.h"
 #include "mezzlib/DerivedFrequencies.h"
 
 namespace vornex {
 namespace {
 
-constexpr uint32_t kRouting = 0xF801;
-constexpr uint32_t kDetectorInput = 0xF804;
-constexpr uint32_t kDetectorControl = 0xF805;
-constexpr uint32_t kDetectorResult = 0xF806;
-constexpr uint32_t kCurrentGain = 0x0F;
+using chipreg::kCurrentGain;
+using chipreg::kDetectorControl;
+using chipreg::kDetectorInput;
+using chipreg::kDetectorResult;
+using chipreg::kRouting;
 constexpr uint16_t kDetectorReady = 0x0002;
 
 // The first failing check of a list of (setting, value) pairs.
