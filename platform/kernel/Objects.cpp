@@ -26,6 +26,11 @@ struct Dispatcher {
 
 Waitable::~Waitable() = default;
 
+size_t Waitable::WaiterCount() const {
+  std::lock_guard guard(Dispatcher::Lock());
+  return waiters_.size();
+}
+
 void Waitable::WakeWaitersLocked() {
   // First come, first served, until the object is consumed.
   while (SignalledLocked() && !waiters_.empty()) {

@@ -29,6 +29,8 @@ struct WaitBlock;
 class Waitable : public Object {
  public:
   ~Waitable() override;
+  // Threads blocked on the object right now (for debuggers and tests).
+  size_t WaiterCount() const;
 
  protected:
   friend struct Dispatcher;

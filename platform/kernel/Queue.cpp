@@ -43,6 +43,11 @@ void Queue::Finished(Request* request) {
   turn_.notify_all();
 }
 
+size_t Queue::Waiting() const {
+  std::lock_guard guard(lock_);
+  return waiting_.size();
+}
+
 bool Queue::Busy() const {
   std::lock_guard guard(lock_);
   return current_ != nullptr;

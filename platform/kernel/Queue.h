@@ -29,6 +29,8 @@ class Queue {
   void Finished(Request* request);
   // True while a request is being served.
   bool Busy() const;
+  // Requests waiting for their turn.
+  size_t Waiting() const;
 
  private:
   Handler handler_;

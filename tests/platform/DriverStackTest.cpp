@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/Faults.h"
+#include "platform/kernel/Interrupt.h"
 #include "platform/os/Devices.h"
 #include "platform/os/Errors.h"
 #include "tests/platform/support/TestMachine.h"
@@ -30,13 +31,20 @@ bool Control(os::Handle h, uint32_t code, uint32_t word, std::vector<uint32_t>* 
                              out ? static_cast<uint32_t>(out->size() * 4) : 0, &returned);
 }
 
-std::vector<uint32_t> Stats(os::Handle h) {
-  std::vector<uint32_t> stats(64, 0);
+// What the test driver counted: interrupts, DPCs, requests waiting in its
+// queue, and the tags of the requests its queue has started, in order.
+struct Stats {
+  uint32_t isr = 0, dpc = 0, waiting = 0;
+  std::vector<uint32_t> started;
+};
+
+Stats StatsOf(os::Handle h) {
+  std::vector<uint32_t> words(64, 0);
   uint32_t returned = 0;
   uint32_t word = 0;
-  EXPECT_TRUE(os::DeviceIoControl(h, kStats, &word, 4, stats.data(), 256, &returned));
-  stats.resize(returned / 4);
-  return stats;
+  EXPECT_TRUE(os::DeviceIoControl(h, kStats, &word, 4, words.data(), 256, &returned));
+  EXPECT_GE(returned, 12u);
+  return {words[0], words[1], words[2], std::vector<uint32_t>(words.begin() + 3, words.begin() + returned / 4)};
 }
 
 class DriverStack : public ::testing::Test {
@@ -109,64 +117,64 @@ TEST_F(DriverStack, QueueServesOneRequestAtATimeInArrivalOrder) {
   const os::Handle control = Open(0);
   std::vector<std::unique_ptr<Sender>> senders;
   senders.push_back(std::make_unique<Sender>(h, 1));
-  WaitFor([&] { return Stats(control).size() == 3; });
+  WaitFor([&] { return StatsOf(control).started.size() == 1; });
   for (uint32_t tag = 2; tag <= 4; ++tag) {
     senders.push_back(std::make_unique<Sender>(h, tag));
-    std::this_thread::sleep_for(20ms);  // fixes the arrival order
+    // Each arrives after the one before is queued, which fixes the order.
+    WaitFor([&] { return StatsOf(control).waiting == tag - 1; });
   }
-  EXPECT_EQ(Stats(control).size(), 3u) << "the others wait while the first is served";
-  for (size_t served = 2; served <= 4; ++served) {
+  EXPECT_EQ(StatsOf(control).started, (std::vector<uint32_t>{1})) << "the others wait while the first is served";
+  for (uint32_t served = 2; served <= 4; ++served) {
     Control(control, kRelease, 0);
-    WaitFor([&] { return Stats(control).size() == 2 + served; });
-    std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(Stats(control).size(), 2 + served) << "one release starts exactly one request";
+    WaitFor([&] { return StatsOf(control).started.size() == served; });
+    EXPECT_EQ(StatsOf(control).waiting, 4 - served) << "one release starts exactly one request";
   }
   Control(control, kRelease, 0);
   senders.clear();
-  const std::vector<uint32_t> stats = Stats(control);
-  EXPECT_EQ(std::vector<uint32_t>(stats.begin() + 2, stats.end()), (std::vector<uint32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(StatsOf(control).started, (std::vector<uint32_t>{1, 2, 3, 4}));
 }
 
 TEST_F(DriverStack, ClosingAHandleCancelsItsWaitingRequestsOnly) {
   const os::Handle owner = Open(0), doomed = Open(0), control = Open(0);
   Sender current(owner, 10);
-  WaitFor([&] { return Stats(control).size() == 3; });
+  WaitFor([&] { return StatsOf(control).started.size() == 1; });
   Sender waiting(doomed, 20);
+  WaitFor([&] { return StatsOf(control).waiting == 1; });
   Sender behind(owner, 30);
-  std::this_thread::sleep_for(20ms);
+  WaitFor([&] { return StatsOf(control).waiting == 2; });
   EXPECT_TRUE(os::CloseHandle(doomed));
   WaitFor([&] { return waiting.done.load(); });
   EXPECT_FALSE(waiting.ok);
   EXPECT_EQ(waiting.error, os::kErrorOperationAborted);
   EXPECT_FALSE(current.done) << "the request being served is not cancelled";
+  EXPECT_EQ(StatsOf(control).waiting, 1u) << "the owner's request still waits";
   Control(control, kRelease, 0);
-  WaitFor([&] { return Stats(control).size() == 4; });
+  WaitFor([&] { return StatsOf(control).started.size() == 2; });
   Control(control, kRelease, 0);
   WaitFor([&] { return behind.done.load(); });
   EXPECT_TRUE(current.ok);
   EXPECT_TRUE(behind.ok);
-  const std::vector<uint32_t> stats = Stats(control);
-  EXPECT_EQ(std::vector<uint32_t>(stats.begin() + 2, stats.end()), (std::vector<uint32_t>{10, 30}));
+  EXPECT_EQ(StatsOf(control).started, (std::vector<uint32_t>{10, 30}));
 }
 
 TEST_F(DriverStack, InterruptsBeforeTheDpcRunsMergeIntoOneCall) {
   auto& fn = Machine().functions[0];
   const os::Handle h = Open(0);
   fn.RaiseInterrupt();
-  WaitFor([&] { return Stats(h)[1] == 1; });
+  WaitFor([&] { return StatsOf(h).dpc == 1; });
   Control(h, kGate, 1);  // the next DPC holds the DPC thread
   fn.RaiseInterrupt();
-  WaitFor([&] { return Stats(h)[1] == 2; });
+  WaitFor([&] { return StatsOf(h).dpc == 2; });
   for (int i = 0; i < 3; ++i) {
     fn.RaiseInterrupt();
     WaitFor([&] { return !fn.InterruptPending(); });
   }
   Control(h, kGate, 0);
-  WaitFor([&] { return Stats(h)[1] == 3; });
-  std::this_thread::sleep_for(20ms);
-  const std::vector<uint32_t> stats = Stats(h);
-  EXPECT_EQ(stats[0], 5u) << "every interrupt reaches the service routine";
-  EXPECT_EQ(stats[1], 3u) << "the three raised while the DPC was held merge into one";
+  WaitFor([&] { return StatsOf(h).dpc == 3; });
+  kernel::FlushQueuedDpcs();
+  const Stats stats = StatsOf(h);
+  EXPECT_EQ(stats.isr, 5u) << "every interrupt reaches the service routine";
+  EXPECT_EQ(stats.dpc, 3u) << "the three raised while the DPC was held merge into one";
 }
 
 TEST_F(DriverStack, StopHidesTheInterfaceAndStartBringsItBack) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/kernel/Objects.h"
 #include "platform/os/Errors.h"
 #include "platform/os/Sync.h"
 
@@ -14,19 +15,22 @@ using namespace std::chrono_literals;
 // Starts a thread that waits on `event` and reports how the wait ended.
 struct Waiter {
   explicit Waiter(os::Handle event, uint32_t timeoutMs)
-      : thread([this, event, timeoutMs] {
-          started = true;
-          result = os::WaitForSingleObject(event, timeoutMs);
-        }) {}
-  ~Waiter() { thread.join(); }
-  std::atomic<bool> started{false};
+      : thread([this, event, timeoutMs] { result = os::WaitForSingleObject(event, timeoutMs); }) {}
+  ~Waiter() { Join(); }
+  // How the wait ended.
+  uint32_t Join() {
+    if (thread.joinable()) thread.join();
+    return result;
+  }
   std::atomic<uint32_t> result{0xDEAD};
   std::thread thread;
 };
 
-void WaitUntilBlocked(Waiter& w) {
-  while (!w.started) std::this_thread::yield();
-  std::this_thread::sleep_for(20ms);  // give it time to enter the wait
+// Returns once `count` threads are blocked on the event.
+void WaitUntilBlocked(os::Handle event, size_t count) {
+  std::shared_ptr<kernel::Event> object;
+  ASSERT_EQ(kernel::ReferenceObjectByHandle(kernel::CurrentProcess(), event, &object), kernel::kStatusSuccess);
+  while (object->WaiterCount() < count) std::this_thread::yield();
 }
 
 TEST(Events, PulseReleasesTheWaiterPresentAndRemembersNothing) {
@@ -34,11 +38,9 @@ TEST(Events, PulseReleasesTheWaiterPresentAndRemembersNothing) {
     const os::Handle event = os::CreateEvent(manual, false);
     {
       Waiter present(event, os::kInfinite);
-      WaitUntilBlocked(present);
+      WaitUntilBlocked(event, 1);
       ASSERT_TRUE(os::PulseEvent(event));
-      present.thread.join();
-      EXPECT_EQ(present.result, os::kWaitObject0);
-      present.thread = std::thread([] {});
+      EXPECT_EQ(present.Join(), os::kWaitObject0);
     }
     // Nobody waits at this pulse: a later waiter must not see it.
     ASSERT_TRUE(os::PulseEvent(event));
@@ -56,15 +58,10 @@ TEST(Events, AutoResetPulseReleasesOneManualPulseReleasesAll) {
     const os::Handle event = os::CreateEvent(c.manual, false);
     int released = 0;
     {
-      Waiter a(event, 300), b(event, 300);
-      WaitUntilBlocked(a);
-      WaitUntilBlocked(b);
+      Waiter a(event, 1000), b(event, 1000);
+      WaitUntilBlocked(event, 2);
       os::PulseEvent(event);
-      a.thread.join();
-      b.thread.join();
-      released = (a.result == os::kWaitObject0) + (b.result == os::kWaitObject0);
-      a.thread = std::thread([] {});
-      b.thread = std::thread([] {});
+      released = (a.Join() == os::kWaitObject0) + (b.Join() == os::kWaitObject0);
     }
     EXPECT_EQ(released, c.released) << "manual=" << c.manual;
     os::CloseHandle(event);

@@ -100,7 +100,8 @@ NTSTATUS DeviceControl(DeviceObject* device, Request* request) {
       return Complete(request, kStatusSuccess);
     case kStats: {
       std::lock_guard guard(ext->lock);
-      std::vector<uint32_t> stats{ext->isrCalls.load(), ext->dpcCalls.load()};
+      std::vector<uint32_t> stats{ext->isrCalls.load(), ext->dpcCalls.load(),
+                                  static_cast<uint32_t>(ext->queue.Waiting())};
       stats.insert(stats.end(), ext->order.begin(), ext->order.end());
       const size_t bytes = std::min<size_t>(stats.size() * 4, request->outputLength);
       std::memcpy(request->systemBuffer, stats.data(), bytes);
