@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <chrono>
 #include <thread>
 
+#include "platform/kernel/Objects.h"
 #include "platform/kernel/Pnp.h"
 #include "platform/os/Devices.h"
 #include "platform/os/Errors.h"
@@ -116,29 +119,29 @@ TEST_F(DmaTransfers, TwoThreadsAreServedOneAfterTheOther) {
   EXPECT_EQ(DspBytes(0x40000, second.size()), second);
 }
 
+// Waits on an event from another thread once a transfer has been started
+// against it; returns how the wait ended.
+uint32_t WaitWhileTransferring(os::Handle event, uint32_t timeoutMs, const std::function<void()>& transfer) {
+  std::shared_ptr<kernel::Event> object;
+  EXPECT_EQ(kernel::ReferenceObjectByHandle(kernel::CurrentProcess(), event, &object), kernel::kStatusSuccess);
+  std::atomic<uint32_t> result{0};
+  std::thread waiter([&] { result = os::WaitForSingleObject(event, timeoutMs); });
+  // A pulse releases only a thread that waits at that moment.
+  while (object->WaiterCount() == 0) std::this_thread::yield();
+  transfer();
+  waiter.join();
+  return result;
+}
+
 TEST_F(DmaTransfers, EveryHostInterruptPulsesTheRegisteredEvent) {
   const os::Handle event = os::CreateEvent(false, false);
   ASSERT_TRUE(Control(h, kestrel::ConnectInterrupt, static_cast<uint32_t>(event)).ok);
-  std::atomic<int> pulses{0};
-  std::atomic<bool> stop{false};
-  std::thread waiter([&] {
-    while (!stop) {
-      if (os::WaitForSingleObject(event, 20) == os::kWaitObject0) pulses++;
-    }
-  });
-  std::this_thread::sleep_for(20ms);
   std::vector<unsigned char> block = Pattern(1000, 4);
-  ASSERT_TRUE(Dma(h, kestrel::IOCTL_KESTREL_DMA_TO_DSP, kDspAddress, 1, block));
-  for (int i = 0; i < 500 && pulses == 0; ++i) std::this_thread::sleep_for(1ms);
-  EXPECT_GE(pulses.load(), 1);
+  const auto transfer = [&] { EXPECT_TRUE(Dma(h, kestrel::IOCTL_KESTREL_DMA_TO_DSP, kDspAddress, 1, block)); };
+  EXPECT_EQ(WaitWhileTransferring(event, 5000, transfer), os::kWaitObject0);
   // A failed connect leaves no event: the next interrupt signals nothing.
   EXPECT_FALSE(Control(h, kestrel::ConnectInterrupt, 0x7FFC).ok);
-  const int seen = pulses;
-  ASSERT_TRUE(Dma(h, kestrel::IOCTL_KESTREL_DMA_TO_DSP, kDspAddress, 1, block));
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(pulses.load(), seen);
-  stop = true;
-  waiter.join();
+  EXPECT_EQ(WaitWhileTransferring(event, 300, transfer), os::kWaitTimeout);
 }
 
 class StalledDma : public ::testing::Test {
@@ -167,7 +170,7 @@ TEST_F(StalledDma, AWaitingRequestIsCancelledWhenItsHandleCloses) {
     bError = os::GetLastError();
     bDone = true;
   });
-  std::this_thread::sleep_for(30ms);
+  std::this_thread::sleep_for(100ms);
   EXPECT_FALSE(bDone) << "waits behind the stalled transfer";
   ASSERT_TRUE(os::CloseHandle(doomed));
   second.join();
