@@ -1,6 +1,7 @@
 #include "sim/RegisterBank.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace sim {
 
@@ -12,7 +13,11 @@ uint32_t WidthMask(bus::Width width) {
 }  // namespace
 
 RegisterBank::RegisterBank(std::span<const RegisterSpec> specs, void* owner, unsigned registerBytes)
-    : specs_(specs), owner_(owner), registerBytes_(registerBytes), slots_(new Slot[specs.size()]) {
+    : specs_(specs),
+      owner_(owner),
+      registerBytes_(registerBytes),
+      registerShift_(static_cast<unsigned>(std::countr_zero(registerBytes))),
+      slots_(new Slot[specs.size()]) {
   uint32_t last = 0;
   for (const RegisterSpec& spec : specs) last = std::max(last, spec.offset);
   index_.assign(last / registerBytes + 1, -1);
@@ -23,7 +28,7 @@ RegisterBank::RegisterBank(std::span<const RegisterSpec> specs, void* owner, uns
 bool RegisterBank::Decodes(uint32_t offset) const { return SlotOf(offset) >= 0; }
 
 int RegisterBank::SlotOf(uint32_t offset) const {
-  const uint32_t word = offset / registerBytes_;
+  const uint32_t word = offset >> registerShift_;
   return word < index_.size() ? index_[word] : -1;
 }
 

@@ -74,6 +74,7 @@ class RegisterBank {
   std::span<const RegisterSpec> specs_;
   void* owner_;
   unsigned registerBytes_;
+  unsigned registerShift_;  // log2 of registerBytes_: decoding is on the path of every access
   std::vector<int16_t> index_;  // offset / 4 -> slot, -1 for nothing
   std::unique_ptr<Slot[]> slots_;
 };
