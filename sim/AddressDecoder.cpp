@@ -74,12 +74,7 @@ uint32_t AddressDecoder::Read(uint32_t address, bus::Width width) {
 
 void AddressDecoder::Write(uint32_t address, bus::Width width, uint32_t value) {
   address &= ~(static_cast<uint32_t>(width) - 1);
-  if (address - kRegistersBase < kRegistersEnd - kRegistersBase) {
-    const uint32_t offset = address - kRegistersBase;
-    if (Peripheral* p = parts_.peripherals[offset >> kPeripheralShift])
-      p->Write(offset & ((1u << kPeripheralShift) - 1), width, value);
-    return;
-  }
+  if (address - kRegistersBase < kRegistersEnd - kRegistersBase) return WriteRegister(address - kRegistersBase, width, value);
   if (RamRegion* ram = Ram(address, static_cast<size_t>(width))) return ram->Write(address - ram->Base(), width, value);
   if (address >= kFpga1Base && address < kCe1End) {
     if (width == bus::Width::Word) {

@@ -46,6 +46,13 @@ class AddressDecoder final : public DspBus {
 
   uint32_t Read(uint32_t address, bus::Width width) override;
   void Write(uint32_t address, bus::Width width, uint32_t value) override;
+  // A write to the peripheral registers by offset from kRegistersBase (the
+  // host's register BAR lands here directly).
+  void WriteRegister(uint32_t offset, bus::Width width, uint32_t value) {
+    offset &= ~(static_cast<uint32_t>(width) - 1);
+    if (Peripheral* p = parts_.peripherals[offset >> kPeripheralShift])
+      p->Write(offset & ((1u << kPeripheralShift) - 1), width, value);
+  }
   void ReadBlock(uint32_t address, void* destination, size_t length, bool fixed) override;
   void WriteBlock(uint32_t address, const void* source, size_t length, bool fixed) override;
 

@@ -138,6 +138,12 @@ uint32_t Board::Read(unsigned bar, uint64_t offset, bus::Width width) {
 }
 
 void Board::Write(unsigned bar, uint64_t offset, bus::Width width, uint32_t value) {
+  if (bar == 1) {  // every register write of the host comes this way
+    if (offset + static_cast<size_t>(width) <= kRegisterSpaceSize) {
+      decoder_.WriteRegister(static_cast<uint32_t>(offset), width, value);
+    }
+    return;
+  }
   if (bar == 2) {
     if (offset < kPortSize) hostPort_->Write(static_cast<uint32_t>(offset), width, value);
     return;
