@@ -59,11 +59,19 @@ bool RegisterBank::Write(uint32_t offset, bus::Width width, uint32_t value) {
   if (s < 0) return false;
   const RegisterSpec& spec = specs_[s];
   Slot& slot = slots_[s];
+  const bool serialised = spec.flags & kOwnerSerialised;
+  if (static_cast<unsigned>(width) == registerBytes_ && (offset & (registerBytes_ - 1)) == 0 &&
+      !(spec.flags & (kReadOnly | kWriteOneToClear))) {
+    // The whole register at once: the usual case, and the one on the pin paths.
+    slot.value.store(value, std::memory_order_release);
+    Record(slot, value, serialised);
+    if (spec.onWrite) spec.onWrite(owner_, value);
+    return true;
+  }
   const uint32_t shift = (offset & (registerBytes_ - 1)) * 8;
   const uint32_t registerMask = WidthMask(static_cast<bus::Width>(registerBytes_));
   const uint32_t lanes = (WidthMask(width) << shift) & registerMask;
   const uint32_t bits = (value << shift) & lanes;
-  const bool serialised = spec.flags & kOwnerSerialised;
   if (spec.flags & kReadOnly) {
     Record(slot, bits, serialised);
     return true;
