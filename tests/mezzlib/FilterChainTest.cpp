@@ -4,6 +4,7 @@
 
 #include "mezzlib/FIRInstruction.h"
 #include "mezzlib/FilterChain.h"
+#include "tests/mezzlib/FilterChains.h"
 
 namespace {
 
@@ -182,14 +183,7 @@ TEST(FilterChain, CheckRefusesChainsThatDoNotFit) {
   chip.channels[0].control[0x17] = 0x30;
   EXPECT_TRUE(vornex::CheckFilterChain(chip, 0, kClock, WorkedExample()));
 
-  vornex::FilterChainSettings big;
-  for (int n = 0; n < 3; ++n) {
-    big.stageOn[n] = true;
-    big.stageKind[n] = 4;
-  }
-  big.stageDecimation[0] = 16;
-  big.stageDecimation[1] = 16;
-  big.stageDecimation[2] = 1;
+  const vornex::FilterChainSettings big = testing_support::OversizedChain();
   EXPECT_FALSE(vornex::CheckFilterChain(chip, 0, kClock, big)) << "buffers 512 + 64 + 32";
 
   vornex::FilterChainSettings direct;  // 1 MHz out, 16 bits: 16 Mbit/s fits 20 MHz

@@ -6,6 +6,7 @@
 #include "mezzlib/CVORNEX.h"
 #include "mezzlib/SettingsEditor.h"
 #include "tests/mezzlib/FakeModule.h"
+#include "tests/mezzlib/FilterChains.h"
 
 namespace {
 
@@ -131,14 +132,7 @@ TEST_F(SettingsEditorTest, CurrentGainIsReadAndCleared) {
 TEST_F(SettingsEditorTest, ARefusedChainLeavesImageAndChipAlone) {
   vornex::SettingsEditor editor(*module_, 0, 1);
   const ChannelConfig before = editor.Channel();
-  vornex::FilterChainSettings big;
-  for (int n = 0; n < 3; ++n) {
-    big.stageOn[n] = true;
-    big.stageKind[n] = 4;
-  }
-  big.stageDecimation[0] = 16;
-  big.stageDecimation[1] = 16;
-  big.stageDecimation[2] = 1;
+  const vornex::FilterChainSettings big = testing_support::OversizedChain();
   EXPECT_FALSE(editor.ApplyFilterChain(big));
   EXPECT_EQ(std::memcmp(&editor.Channel(), &before, sizeof before), 0);
   EXPECT_TRUE(fake().accesses.empty());
