@@ -138,12 +138,13 @@ uint32_t Board::Read(unsigned bar, uint64_t offset, bus::Width width) {
 }
 
 void Board::Write(unsigned bar, uint64_t offset, bus::Width width, uint32_t value) {
-  if (bar == 1) {  // every register write of the host comes this way
-    if (offset + static_cast<size_t>(width) <= kRegisterSpaceSize) {
-      decoder_.WriteRegister(static_cast<uint32_t>(offset), width, value);
-    }
-    return;
-  }
+  if (bar != 1) return WriteMemoryOrPort(bar, offset, width, value);
+  // Every register write of the host comes this way: kept to a few instructions.
+  if (offset + static_cast<size_t>(width) <= kRegisterSpaceSize)
+    decoder_.WriteRegister(static_cast<uint32_t>(offset), width, value);
+}
+
+void Board::WriteMemoryOrPort(unsigned bar, uint64_t offset, bus::Width width, uint32_t value) {
   if (bar == 2) {
     if (offset < kPortSize) hostPort_->Write(static_cast<uint32_t>(offset), width, value);
     return;

@@ -67,6 +67,8 @@ class Board final : public bus::Function, private HostPortListener {
   void OnDspInt() override;
   // The DSP address a BAR offset reaches, or false for nothing.
   bool Resolve(unsigned bar, uint64_t offset, size_t length, uint32_t* address) const;
+  // Out of line, so that Write's register path saves no registers.
+  [[gnu::noinline]] void WriteMemoryOrPort(unsigned bar, uint64_t offset, bus::Width width, uint32_t value);
   uint32_t BarMask(unsigned bar) const;
 
   const BoardConfig config_;

@@ -15,17 +15,21 @@ const RegisterSpec McbspPort::kRegisterTable[] = {
     {0x18, "MCR", 0, kReadWrite, nullptr, nullptr},
     {0x1C, "RCERE0", 0, kReadWrite, nullptr, nullptr},
     {0x20, "XCERE0", 0, kReadWrite, nullptr, nullptr},
-    {kPcr, "PCR", 0, kOwnerSerialised, &McbspPort::OnPcr, nullptr},
+    {kPcr, "PCR", 0, kOwnerSerialised, nullptr, nullptr},  // pins driven by Write itself
 };
 
 McbspPort::McbspPort() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
 
 bool McbspPort::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
-// PCR writes run under the pin lock, so the pins change in write order.
+// PCR writes run under the pin lock, so the pins change in write order. They
+// drive the pins here rather than through a bank hook: this is the path of
+// every bit of an FPGA image.
 bool McbspPort::Write(uint32_t offset, bus::Width width, uint32_t value) {
   if ((offset & ~3u) != kPcr) return bank_.Write(offset, width, value);
   std::lock_guard lock(lock_);
-  return bank_.Write(offset, width, value);
+  bank_.Write(offset, width, value);
+  DrivePins(width == bus::Width::Word ? value : bank_.Value(kPcr));
+  return true;
 }
 
 void McbspPort::Reset() {
@@ -41,8 +45,6 @@ void McbspPort::OnSpcr(void* self, uint32_t value) {
   port->transmitterReset_ = !(value & kSpcrXrst);
   port->DrivePins(port->bank_.Value(kPcr));
 }
-
-void McbspPort::OnPcr(void* self, uint32_t value) { static_cast<McbspPort*>(self)->DrivePins(value); }
 
 // Pins are driven from PCR only in general-purpose mode; otherwise they keep
 // the level they had (the listener sees no change). Called with the pin lock held.

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "sim/BiasedLock.h"
 #include "sim/Peripheral.h"
 #include "sim/PinHistory.h"
 #include "sim/RegisterBank.h"
 #include "sim/SerialPins.h"
-#include "sim/SpinLock.h"
 
 namespace sim {
 
@@ -32,12 +32,11 @@ class McbspPort final : public Peripheral {
  private:
   static const RegisterSpec kRegisterTable[];
   static void OnSpcr(void* self, uint32_t value);
-  static void OnPcr(void* self, uint32_t value);
   void DrivePins(uint32_t pcr);
 
   RegisterBank bank_;
   SerialPinListener* listener_ = nullptr;
-  SpinLock lock_;  // guards what follows
+  BiasedLock lock_;  // guards what follows; one writer at a time is the usual case
   bool transmitterReset_ = true;  // SPCR XRST clear: the pins may be general-purpose
   uint32_t levels_ = 0;
   PinHistory history_;

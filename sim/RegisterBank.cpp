@@ -25,13 +25,6 @@ RegisterBank::RegisterBank(std::span<const RegisterSpec> specs, void* owner, uns
   Reset();
 }
 
-bool RegisterBank::Decodes(uint32_t offset) const { return SlotOf(offset) >= 0; }
-
-int RegisterBank::SlotOf(uint32_t offset) const {
-  const uint32_t word = offset >> registerShift_;
-  return word < index_.size() ? index_[word] : -1;
-}
-
 bool RegisterBank::Read(uint32_t offset, bus::Width width, uint32_t* value) {
   const int s = SlotOf(offset);
   if (s < 0) return false;
@@ -43,31 +36,10 @@ bool RegisterBank::Read(uint32_t offset, bus::Width width, uint32_t* value) {
   return true;
 }
 
-void RegisterBank::Record(Slot& slot, uint32_t value, bool serialised) {
-  uint64_t n;
-  if (serialised) {
-    n = slot.writes.load(std::memory_order_relaxed);
-    slot.writes.store(n + 1, std::memory_order_relaxed);
-  } else {
-    n = slot.writes.fetch_add(1, std::memory_order_relaxed);
-  }
-  slot.log[n % kLogDepth].store(value, std::memory_order_relaxed);
-}
-
-bool RegisterBank::Write(uint32_t offset, bus::Width width, uint32_t value) {
-  const int s = SlotOf(offset);
-  if (s < 0) return false;
+bool RegisterBank::WriteLanes(int s, uint32_t offset, bus::Width width, uint32_t value) {
   const RegisterSpec& spec = specs_[s];
   Slot& slot = slots_[s];
   const bool serialised = spec.flags & kOwnerSerialised;
-  if (static_cast<unsigned>(width) == registerBytes_ && (offset & (registerBytes_ - 1)) == 0 &&
-      !(spec.flags & (kReadOnly | kWriteOneToClear))) {
-    // The whole register at once: the usual case, and the one on the pin paths.
-    slot.value.store(value, std::memory_order_release);
-    Record(slot, value, serialised);
-    if (spec.onWrite) spec.onWrite(owner_, value);
-    return true;
-  }
   const uint32_t shift = (offset & (registerBytes_ - 1)) * 8;
   const uint32_t registerMask = WidthMask(static_cast<bus::Width>(registerBytes_));
   const uint32_t lanes = (WidthMask(width) << shift) & registerMask;
@@ -90,11 +62,6 @@ bool RegisterBank::Write(uint32_t offset, bus::Width width, uint32_t value) {
   Record(slot, result, serialised);
   if (spec.onWrite) spec.onWrite(owner_, result);
   return true;
-}
-
-uint32_t RegisterBank::Value(uint32_t offset) const {
-  const int s = SlotOf(offset);
-  return s < 0 ? 0 : slots_[s].value.load(std::memory_order_acquire);
 }
 
 void RegisterBank::Set(uint32_t offset, uint32_t value) {

@@ -44,14 +44,31 @@ class RegisterBank {
   // registers, 2 for 16-bit devices.
   RegisterBank(std::span<const RegisterSpec> specs, void* owner, unsigned registerBytes = 4);
 
-  bool Decodes(uint32_t offset) const;
+  bool Decodes(uint32_t offset) const { return SlotOf(offset) >= 0; }
   // Register accesses of any width: a narrow read returns its byte lanes, a
   // narrow write changes only its lanes. False: nothing at that offset.
   bool Read(uint32_t offset, bus::Width width, uint32_t* value);
-  bool Write(uint32_t offset, bus::Width width, uint32_t value);
+  // Inline: a whole-register write is on the path of every host register
+  // write, and the pin paths see millions of them.
+  bool Write(uint32_t offset, bus::Width width, uint32_t value) {
+    const int s = SlotOf(offset);
+    if (s < 0) return false;
+    const RegisterSpec& spec = specs_[s];
+    if (static_cast<unsigned>(width) != registerBytes_ || (offset & (registerBytes_ - 1)) != 0 ||
+        (spec.flags & (kReadOnly | kWriteOneToClear)))
+      return WriteLanes(s, offset, width, value);
+    Slot& slot = slots_[s];
+    slot.value.store(value, std::memory_order_release);
+    Record(slot, value, spec.flags & kOwnerSerialised);
+    if (spec.onWrite) spec.onWrite(owner_, value);
+    return true;
+  }
 
   // The model's own access: no hooks, no counting.
-  uint32_t Value(uint32_t offset) const;
+  uint32_t Value(uint32_t offset) const {
+    const int s = SlotOf(offset);
+    return s < 0 ? 0 : slots_[s].value.load(std::memory_order_acquire);
+  }
   void Set(uint32_t offset, uint32_t value);
   void SetBits(uint32_t offset, uint32_t bits);
   void ClearBits(uint32_t offset, uint32_t bits);
@@ -68,8 +85,22 @@ class RegisterBank {
     std::atomic<uint64_t> writes{0};
     std::array<std::atomic<uint32_t>, kLogDepth> log{};
   };
-  int SlotOf(uint32_t offset) const;
-  static void Record(Slot& slot, uint32_t value, bool serialised);
+  int SlotOf(uint32_t offset) const {
+    const uint32_t word = offset >> registerShift_;
+    return word < index_.size() ? index_[word] : -1;
+  }
+  static void Record(Slot& slot, uint32_t value, bool serialised) {
+    uint64_t n;
+    if (serialised) {
+      n = slot.writes.load(std::memory_order_relaxed);
+      slot.writes.store(n + 1, std::memory_order_relaxed);
+    } else {
+      n = slot.writes.fetch_add(1, std::memory_order_relaxed);
+    }
+    slot.log[n % kLogDepth].store(value, std::memory_order_relaxed);
+  }
+  // Narrow writes and the read-only and write-one-to-clear kinds.
+  bool WriteLanes(int s, uint32_t offset, bus::Width width, uint32_t value);
 
   std::span<const RegisterSpec> specs_;
   void* owner_;
