@@ -18,7 +18,8 @@ const RegisterSpec McbspPort::kRegisterTable[] = {
     {kPcr, "PCR", 0, kOwnerSerialised, nullptr, nullptr},  // pins driven by Write itself
 };
 
-McbspPort::McbspPort() : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this) {}
+McbspPort::McbspPort()
+    : bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this), pcrSlot_(bank_.SlotOf(kPcr)) {}
 
 bool McbspPort::Read(uint32_t offset, bus::Width width, uint32_t* value) { return bank_.Read(offset, width, value); }
 // PCR writes run under the pin lock, so the pins change in write order. They
@@ -27,8 +28,13 @@ bool McbspPort::Read(uint32_t offset, bus::Width width, uint32_t* value) { retur
 bool McbspPort::Write(uint32_t offset, bus::Width width, uint32_t value) {
   if ((offset & ~3u) != kPcr) return bank_.Write(offset, width, value);
   std::lock_guard lock(lock_);
-  bank_.Write(offset, width, value);
-  DrivePins(width == bus::Width::Word ? value : bank_.Value(kPcr));
+  if (offset == kPcr && width == bus::Width::Word) {
+    bank_.WriteOwned(pcrSlot_, value);
+    DrivePins(value);
+  } else {  // a byte or half of it
+    bank_.Write(offset, width, value);
+    DrivePins(bank_.Value(kPcr));
+  }
   return true;
 }
 

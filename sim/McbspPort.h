@@ -35,6 +35,7 @@ class McbspPort final : public Peripheral {
   void DrivePins(uint32_t pcr);
 
   RegisterBank bank_;
+  const int pcrSlot_;
   SerialPinListener* listener_ = nullptr;
   BiasedLock lock_;  // guards what follows; one writer at a time is the usual case
   bool transmitterReset_ = true;  // SPCR XRST clear: the pins may be general-purpose

@@ -44,6 +44,11 @@ class RegisterBank {
   // registers, 2 for 16-bit devices.
   RegisterBank(std::span<const RegisterSpec> specs, void* owner, unsigned registerBytes = 4);
 
+  // The slot of the register at offset, -1 for nothing.
+  int SlotOf(uint32_t offset) const {
+    const uint32_t word = offset >> registerShift_;
+    return word < index_.size() ? index_[word] : -1;
+  }
   bool Decodes(uint32_t offset) const { return SlotOf(offset) >= 0; }
   // Register accesses of any width: a narrow read returns its byte lanes, a
   // narrow write changes only its lanes. False: nothing at that offset.
@@ -62,6 +67,15 @@ class RegisterBank {
     Record(slot, value, spec.flags & kOwnerSerialised);
     if (spec.onWrite) spec.onWrite(owner_, value);
     return true;
+  }
+
+  // A whole-register write by an owner that serialises the register itself
+  // and has no hook on it, to a slot it resolved once with SlotOf: the path
+  // of a register written millions of times in a row.
+  void WriteOwned(int slot, uint32_t value) {
+    Slot& s = slots_[slot];
+    s.value.store(value, std::memory_order_release);
+    Record(s, value, true);
   }
 
   // The model's own access: no hooks, no counting.
@@ -85,10 +99,6 @@ class RegisterBank {
     std::atomic<uint64_t> writes{0};
     std::array<std::atomic<uint32_t>, kLogDepth> log{};
   };
-  int SlotOf(uint32_t offset) const {
-    const uint32_t word = offset >> registerShift_;
-    return word < index_.size() ? index_[word] : -1;
-  }
   static void Record(Slot& slot, uint32_t value, bool serialised) {
     uint64_t n;
     if (serialised) {

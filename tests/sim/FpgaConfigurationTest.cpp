@@ -125,6 +125,22 @@ TEST(FpgaConfigurationPins, LastWriteIsClockHighWithDataLow) {
   EXPECT_GE(history.Count(), 2u * 8 * (sim::kFpgaImageSize + 2)) << "every clock edge is a pin change";
 }
 
+// A byte write to PCR keeps the other lanes (XIOEN among them) and moves the
+// pins to the merged value; it is counted like a whole write.
+TEST(FpgaConfigurationPins, ByteWriteToPinControlDrivesTheMergedValue) {
+  sim::Board board{sim::BoardConfig{}};
+  simtest::BoardBus bus(board);
+  simtest::PinDriver pins(bus);
+  sim::Inspector inspect(board);
+  bus.WriteRegister(0x018C0008, 0);
+  pins.SetPcr(0, 0x2002);
+  board.Write(1, 0x018C0024 - 0x01800000, bus::Width::Byte, 0x28);
+  EXPECT_EQ(bus.ReadRegister(0x018C0024), 0x2028u);
+  EXPECT_EQ(inspect.McbspPins(0).Last().back(), sim::SerialPins::kFrame | sim::SerialPins::kData);
+  EXPECT_EQ(inspect.RegisterLog(0x018C0024).back(), 0x2028u);
+  EXPECT_EQ(inspect.RegisterWrites(0x018C0024), 2u);
+}
+
 TEST(FpgaConfigurationPins, ControlPulseClearsALoadedFpga) {
   sim::BoardConfig config;
   config.fpgaLoaded = true;
