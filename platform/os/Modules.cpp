@@ -1,5 +1,7 @@
 #include "platform/os/Modules.h"
 
+#include "platform/os/ModuleFile.h"
+
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -34,6 +36,7 @@ std::string ExecutableFolder() {
 
 ModuleHandle LoadModule(const std::string& name, std::string* error) {
   const std::string path = name.find('/') == std::string::npos ? ExecutableFolder() + name : name;
+  if (!CheckModuleFile(path, error)) return nullptr;
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     if (error) *error = dlerror();

@@ -66,8 +66,14 @@ bool DesktopShell::OpenDocument(const std::string& path) {
 }
 
 void DesktopShell::ShowHelp(uint32_t context) {
-  // The help file is not part of the program; say which topic was asked for.
-  std::fprintf(stderr, "help context %u\n", context);
+  const std::string& file = HelpFile();
+  if (file.empty()) {
+    std::fprintf(stderr, "help context %u: the program has no help document\n", context);
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
+  url.setFragment(QString("context-%1").arg(context));
+  if (!QDesktopServices::openUrl(url)) std::fprintf(stderr, "help context %u: cannot open %s\n", context, file.c_str());
 }
 
 }  // namespace ui

@@ -67,6 +67,7 @@ class Dialog : public QDialog, public KeyTranslator {
   void SetTimer(uint32_t id, int periodMs) { timers_.Set(id, periodMs); }
   bool KillTimer(uint32_t id) { return timers_.Kill(id); }
   bool TimerRunning(uint32_t id) const { return timers_.Running(id); }
+  bool AnyTimerRunning() const { return timers_.Any(); }
 
   // Ends the dialog: the result for a modal run; a modeless one is hidden.
   void EndDialog(int result) { done(result); }

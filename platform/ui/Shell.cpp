@@ -24,6 +24,18 @@ Shell* SetShell(Shell* shell) {
   return previous;
 }
 
+namespace {
+
+std::string& HelpPath() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
+void SetHelpFile(const std::string& path) { HelpPath() = path; }
+const std::string& HelpFile() { return HelpPath(); }
+
 std::vector<FileFilter> ParseFileFilters(const std::string& text) {
   std::vector<std::string> parts;
   size_t start = 0;

@@ -57,6 +57,11 @@ Shell& CurrentShell();
 // Installs shell (nullptr: the desktop's again); returns the previous one.
 Shell* SetShell(Shell* shell);
 
+// The program's help document; the desktop's help viewer opens it at the
+// section of a context ("#context-<number>"). Empty: no help document.
+void SetHelpFile(const std::string& path);
+const std::string& HelpFile();
+
 // Filters parsed from the "Name|pattern|Name|pattern||" form of the string tables.
 std::vector<FileFilter> ParseFileFilters(const std::string& text);
 

@@ -16,6 +16,7 @@ class TimerTable {
   void Set(uint32_t id, int periodMs);
   bool Kill(uint32_t id);
   bool Running(uint32_t id) const { return byId_.count(id) != 0; }
+  bool Any() const { return !byId_.empty(); }
   // The id of a Qt timer of this table, if it is one.
   std::optional<uint32_t> Find(int qtTimerId) const;
 
