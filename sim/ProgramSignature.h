@@ -17,7 +17,12 @@ inline constexpr uint32_t kProgramSignatureMagic1 = 0x50524F47;  // "PROG"
 
 // Behaviours the model knows, by the id an image names.
 enum class ProgramModelId : uint32_t {
-  CounterDemo = 1,  // the counters of the demonstration programs
+  CounterDemo = 1,   // the counters of the demonstration programs
+  AdcSignal = 2,     // image 203: ADC samples for the signal page
+  FilterSignal = 3,  // image 193: filtered samples for the signal page
+  DdcFifoTest = 4,   // image 200: the DDC FIFO tests
+  SdramTest = 5,     // image 206: the SDRAM tests
+  PciMaster = 6,     // image 198: the PCI-master transfers
 };
 
 // The four words as they stand in DSP memory, lowest address first: two magic

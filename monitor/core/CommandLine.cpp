@@ -1,0 +1,33 @@
+#include "monitor/core/CommandLine.h"
+
+namespace {
+
+constexpr std::string_view kOption = "/board ";
+constexpr int32_t kBoards = 16;
+
+}  // namespace
+
+BoardOption ParseBoardOption(std::string_view commandLine) {
+  BoardOption option;
+  const size_t at = commandLine.find(kOption);
+  if (at == std::string_view::npos) return option;
+  const size_t position = at + kOption.size();
+  option.given = std::string(commandLine.substr(at, kOption.size() + 1));
+  if (position >= commandLine.size()) {
+    option.valid = false;
+    return option;
+  }
+  const int32_t index = static_cast<unsigned char>(commandLine[position]) - '1';
+  option.valid = index >= 0 && index < kBoards;
+  option.board = option.valid ? index : 0;
+  return option;
+}
+
+std::string JoinCommandLine(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}

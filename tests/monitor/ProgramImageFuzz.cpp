@@ -1,0 +1,25 @@
+// Fuzz target for the program text parser: any bytes at all, as a program
+// resource. The parser must not crash or read outside the text, and must
+// either build a whole image or name a line of the text when it refuses it.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "monitor/core/ProgramImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  monitor::ProgramParseError error;
+  const auto image = monitor::ParseProgramText(text, &error);
+  if (image) {
+    if (image->size() != monitor::kProgramImageWords) __builtin_trap();
+    return 0;
+  }
+  // Every line ends at LF or ETX, and one more may run to the end of the text.
+  const size_t lines = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+                         return c == '\n' || c == monitor::kProgramTextEnd;
+                       })) + 1;
+  if (error.line == 0 || error.line > lines || error.reason.empty()) __builtin_trap();
+  return 0;
+}
