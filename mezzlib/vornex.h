@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "common/PageListEntry.h"
+
 #define VORNEX_API extern "C" __attribute__((visibility("default")))
 
 // Status values of the exports.
@@ -93,3 +95,18 @@ VORNEX_API int32_t VORNEX_Filter_ConfigLoadResource(int32_t module, int32_t chip
 VORNEX_API int32_t VORNEX_Filter_ConfigSave(int32_t module, int32_t chip, int32_t channel, ChannelConfig* config);
 VORNEX_API int32_t VORNEX_Filter_ConfigSaveFile(int32_t module, int32_t chip, int32_t channel,
                                                 const char* fileName);
+
+// Property pages for the host's page tree. parent is the host's QWidget* that
+// the page windows are made in (null: top-level windows); every window starts
+// hidden. *list gets a list this library owns: hand it back to
+// VORNEX_DestroyPages before parent is destroyed (the windows are its
+// children). A list already in *list is destroyed first. A module that does
+// not answer gets an empty list and S_OK.
+VORNEX_API int32_t VORNEX_CreatePages(int32_t module, PageList** list, void* parent);
+// Destroys the pages and their windows, frees the list and nulls *list.
+VORNEX_API int32_t VORNEX_DestroyPages(int32_t module, PageList** list);
+
+// The library's own modal settings dialog for the module's pages, without an
+// owner window. S_OK after OK, S_FALSE after Cancel (or closing the window);
+// E_FAIL for a module that does not answer. The second argument is unused.
+VORNEX_API int32_t VORNEX_ConfigDialog(int32_t module, void* ignored);

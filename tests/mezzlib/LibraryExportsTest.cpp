@@ -15,7 +15,8 @@ TEST(LibraryExports, EveryExportIsFoundByNameAndInternalsStayHidden) {
       "VORNEX_Device_Read", "VORNEX_Device_Write", "VORNEX_Device_ConfigLoad", "VORNEX_Device_ConfigLoadFile",
       "VORNEX_Device_ConfigLoadResource", "VORNEX_Device_ConfigSave", "VORNEX_Device_ConfigSaveFile",
       "VORNEX_Filter_ConfigLoad", "VORNEX_Filter_ConfigLoadFile", "VORNEX_Filter_ConfigLoadResource",
-      "VORNEX_Filter_ConfigSave", "VORNEX_Filter_ConfigSaveFile",
+      "VORNEX_Filter_ConfigSave", "VORNEX_Filter_ConfigSaveFile", "VORNEX_CreatePages", "VORNEX_DestroyPages",
+      "VORNEX_ConfigDialog",
   };
   for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
   EXPECT_EQ(dlsym(library, "_ZN6vornex13FillFixedBitsEPNS_9FixedBitsE"), nullptr);
