@@ -1,0 +1,6 @@
+#pragma once
+// The program's icon: a board with its DSP, drawn at the sizes a desktop asks for.
+
+#include <QIcon>
+
+QIcon MonitorIcon();

@@ -1,0 +1,69 @@
+#include "monitor/app/MonitorGrab.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+#include "monitor/app/CKESTREL_monitorDlg.h"
+
+namespace {
+
+// A page with a refresh timer gets time for a few refreshes before its picture.
+constexpr int kSettleMs = 40;
+constexpr int kLiveSettleMs = 400;
+constexpr int kShowTimeoutMs = 2000;
+
+void RunEventsFor(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool WaitUntilShown(const CKESTREL_monitorDlg& window, int index) {
+  QElapsedTimer timer;
+  timer.start();
+  while (window.CurrentPage() != index && timer.elapsed() < kShowTimeoutMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return window.CurrentPage() == index;
+}
+
+}  // namespace
+
+bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir) {
+  QDir folder(QString::fromStdString(dir));
+  QFile list(folder.filePath("pages.txt"));
+  if (!folder.mkpath(".") || !list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    std::fprintf(stderr, "KESTREL_monitor: cannot write into %s\n", dir.c_str());
+    return false;
+  }
+  if (!window.Create(nullptr)) return false;
+  window.show();
+  auto* tree = static_cast<QTreeWidget*>(window.Item(CKESTREL_monitorDlg::kTree));
+  bool ok = true;
+  const auto& pages = window.Pages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (QTreeWidgetItem* item = window.TreeItem(pages[i].page)) tree->setCurrentItem(item);
+    if (!WaitUntilShown(window, index)) {
+      std::fprintf(stderr, "KESTREL_monitor: page %d did not show\n", index);
+      ok = false;
+      continue;
+    }
+    RunEventsFor(pages[i].page->AnyTimerRunning() ? kLiveSettleMs : kSettleMs);
+    const QString name = QString("%1").arg(index, 3, 10, QChar('0'));
+    if (!window.grab().save(folder.filePath(name + ".png"))) {
+      std::fprintf(stderr, "KESTREL_monitor: cannot write %s.png\n", name.toLocal8Bit().constData());
+      ok = false;
+    }
+    list.write((name + '\t' + QString::fromStdString(window.TitlePath(index)) + '\n').toUtf8());
+  }
+  list.close();
+  window.close();
+  QCoreApplication::processEvents();
+  return ok;
+}

@@ -1,0 +1,50 @@
+// The monitor's command line: "/board " and one character naming the board.
+#include <gtest/gtest.h>
+
+#include "monitor/app/CMonitorApp.h"
+#include "monitor/core/CommandLine.h"
+
+namespace {
+
+struct BoardCase {
+  const char* name;
+  const char* line;
+  int32_t board;
+  bool valid;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
+
+class BoardOptionTest : public testing::TestWithParam<BoardCase> {};
+
+TEST_P(BoardOptionTest, SelectsTheBoard) {
+  const BoardOption o = ParseBoardOption(GetParam().line);
+  EXPECT_EQ(o.valid, GetParam().valid);
+  EXPECT_EQ(o.board, GetParam().board);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BoardOptionTest,
+    testing::Values(BoardCase{"NoOption", "", 0, true}, BoardCase{"One", "/board 1", 0, true}, BoardCase{"Three", "/board 3", 2, true},
+                    BoardCase{"Nine", "/board 9", 8, true}, BoardCase{"FirstOccurrence", "x /board 2 /board 5", 1, true},
+                    BoardCase{"NoBlank", "/board3", 0, true},        // no blank: not the option
+                    BoardCase{"OneCharacterOnly", "/board 37", 2, true},      // one character only
+                    BoardCase{"LastIndex", "/board @", 15, true},      // the last index the rule reaches
+                    BoardCase{"Zero", "/board 0", 0, false},      // index -1
+                    BoardCase{"PastSixteen", "/board A", 0, false},      // index 16
+                    BoardCase{"NothingAfter", "/board ", 0, false},       // nothing after the blank
+                    BoardCase{"NotAscii", "/board \xD0\x91", 0, false}),
+    [](const testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, GrabIsTakenOutAndTheRestIsTheCommandLine) {
+  const char* argv[] = {"KESTREL_monitor", "--grab", "/tmp/pictures", "/board", "2"};
+  const CMonitorApp::Options o = CMonitorApp::ParseArguments(5, argv);
+  ASSERT_TRUE(o.grabDir);
+  EXPECT_EQ(*o.grabDir, "/tmp/pictures");
+  EXPECT_EQ(o.commandLine, "/board 2");
+  EXPECT_EQ(ParseBoardOption(o.commandLine).board, 1);
+  const char* plain[] = {"KESTREL_monitor"};
+  EXPECT_FALSE(CMonitorApp::ParseArguments(1, plain).grabDir);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The main window on a started board: the page list and tree, page switching
+// with its window mapping and buttons, the Apply timer, layout, help, pictures.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "common/CPageTree.h"
+#include "common/PageMessages.h"
+#include "monitor/app/CKESTREL_monitorDlg.h"
+#include "monitor/app/CMonitorApp.h"
+#include "monitor/app/MonitorGrab.h"
+#include "tests/monitor/MonitorRig.h"
+
+namespace monitor_test {
+namespace {
+
+using Source = CKESTREL_monitorDlg::PageSource;
+
+class MainWindowTest : public MonitorTest {
+ protected:
+  // Starts the program on one board with `chips` chips and builds the window.
+  void Start(unsigned chips = 4, uint32_t configuration = 1, const LibraryFiles& libraries = {}) {
+    sim::BoardConfig board = Board(chips);
+    board.configuration = configuration;
+    Boot({board});
+    window_ = std::make_unique<CKESTREL_monitorDlg>();
+    app_ = std::make_unique<CMonitorApp>(CMonitorApp::Options{"", std::nullopt, libraries});
+    ASSERT_TRUE(app_->StartUp(*window_));
+    ASSERT_TRUE(window_->Create(nullptr));
+    window_->show();
+  }
+  void TearDown() override {
+    if (app_) app_->Detach();
+    window_.reset();
+    app_.reset();
+    MonitorTest::TearDown();
+  }
+  static void RunEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  int FirstOf(Source source) const {
+    const auto& pages = window_->Pages();
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (pages[i].source == source) return static_cast<int>(i);
+    return -1;
+  }
+  int IndexOfTitle(const std::string& title) const {
+    const auto& pages = window_->Pages();
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (pages[i].title == title) return static_cast<int>(i);
+    return -1;
+  }
+  QTreeWidget* Tree() const { return static_cast<QTreeWidget*>(window_->Item(CKESTREL_monitorDlg::kTree)); }
+
+  std::unique_ptr<CKESTREL_monitorDlg> window_;
+  std::unique_ptr<CMonitorApp> app_;
+};
+
+struct TreeCase {
+  const char* name;
+  unsigned chips;
+  uint32_t configuration;
+  LibraryFiles libraries;
+  size_t vornexPages;
+  const char* adcVariant;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
+class PageTreeShape : public MainWindowTest, public testing::WithParamInterface<TreeCase> {};
+
+TEST_P(PageTreeShape, OwnPagesAroundTheModulesPagesInOrder) {
+  const TreeCase& c = GetParam();
+  Start(c.chips, c.configuration, c.libraries);
+  const auto& pages = window_->Pages();
+  ASSERT_EQ(pages.size(), 3 + c.vornexPages + 8);
+  const char* before[] = {"Доступ к DSP", "Управление DSP", "Режим PCI-master"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(pages[i].title, before[i]);
+    EXPECT_EQ(pages[i].parent, nullptr);
+    EXPECT_EQ(pages[i].source, Source::Own);
+  }
+  // The module's pages, all under the one "Мезонин VORNEX" item.
+  const CSAPrefsSubDlg* module = c.vornexPages ? pages[3].page : nullptr;
+  if (c.vornexPages) {
+    EXPECT_EQ(pages[3].title, "Мезонин VORNEX");
+    EXPECT_EQ(pages[3].parent, nullptr);
+  }
+  for (size_t i = 3; i < 3 + c.vornexPages; ++i) {
+    EXPECT_EQ(pages[i].source, Source::Vornex) << i;
+    if (i > 3) {
+      EXPECT_NE(pages[i].parent, nullptr) << i;
+    }
+  }
+  for (size_t i = 4; i < 3 + c.vornexPages; i += 23) {
+    EXPECT_EQ(pages[i].parent, module) << "chip page " << i;
+    EXPECT_EQ(pages[i].title, "ISL5216 №" + std::to_string((i - 4) / 23 + 1));
+  }
+  const size_t t = 3 + c.vornexPages;
+  const std::pair<const char*, const char*> after[] = {
+      {"Сигнал АЦП", nullptr},         {"Сигнал фильтров", nullptr},     {"Тестирование", nullptr},
+      {"Оперативная память", "Тестирование"}, {"Асинхронный интерфейс", "Тестирование"},
+      {"Синхронный интерфейс", "Тестирование"}, {c.adcVariant, "Тестирование"},
+      {"Сигнал фильтров ( Fc=140 МГц, П=50 кГц )", "Тестирование"}};
+  for (size_t k = 0; k < std::size(after); ++k) {
+    EXPECT_EQ(pages[t + k].title, after[k].first) << k;
+    const int parent = after[k].second ? IndexOfTitle(after[k].second) : -1;
+    EXPECT_EQ(pages[t + k].parent, parent >= 0 ? pages[parent].page : nullptr) << k;
+  }
+  // The tree holds the same shape.
+  const int modules = c.vornexPages ? 1 : 0;
+  ASSERT_EQ(Tree()->topLevelItemCount(), 6 + modules);
+  if (modules) {
+    EXPECT_EQ(Tree()->topLevelItem(3)->childCount(), static_cast<int>(c.vornexPages - 1) / 23);
+  }
+  EXPECT_EQ(Tree()->topLevelItem(5 + modules)->childCount(), 5);
+}
+
+// The library counts every module it finds as four chips, so a module with
+// two fitted offers the same pages; a library that gives no list adds none.
+INSTANTIATE_TEST_SUITE_P(
+    Boards, PageTreeShape,
+    testing::Values(TreeCase{"FourChips", 4, 1, {}, 93, "Сигнал АЦП ( Fц=140 МГц, П = 40 МГц )"},
+                    TreeCase{"TwoChipsSecondClock", 2, 2, {}, 93, "Сигнал АЦП ( Fц=70 МГц, П = 46 МГц )"},
+                    TreeCase{"NoLibraryPages", 4, 1, {kFakeVornex, "libXKESTREL.so"}, 0,
+                             "Сигнал АЦП ( Fц=140 МГц, П = 40 МГц )"}),
+    [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ShowingAPageSetsItsWindowButtonsTitleAndHelp) {
+  Start();
+  CBoardDevice& d = *window_->Device();
+  EXPECT_EQ(window_->CurrentPage(), 0);
+  EXPECT_EQ(window_->HelpContextShown(), 1210u);
+  EXPECT_EQ(window_->ButtonModes(), CKESTREL_monitorDlg::kAreaToBottom);
+  for (uint32_t id : {1u, 4u, 2000u, 10100u}) EXPECT_FALSE(window_->Item(id)->isVisible()) << id;
+  const QWidget* noButtons = window_->Item(CKESTREL_monitorDlg::kMarkerNoButtons);
+  EXPECT_EQ(window_->PageArea().bottom(), noButtons->geometry().bottom() - 2);
+  EXPECT_EQ(window_->Pages()[0].page->geometry(), window_->PageArea());
+
+  const int routing = FirstOf(Source::Vornex) + 2;  // chip 1's routing page
+  ASSERT_TRUE(window_->ShowPage(routing));
+  EXPECT_EQ(d.m_windowBase, CBoardDevice::kMezzanineBase) << "a module page works through the mezzanine window";
+  EXPECT_EQ(window_->ButtonModes(), CKESTREL_monitorDlg::kShowCancel | CKESTREL_monitorDlg::kShowApply);
+  EXPECT_TRUE(window_->Item(CKESTREL_monitorDlg::kApply)->isVisible());
+  EXPECT_FALSE(window_->Item(CKESTREL_monitorDlg::kApply)->isEnabled());
+  EXPECT_TRUE(window_->Item(CKESTREL_monitorDlg::kCancel)->isVisible());
+  EXPECT_EQ(window_->HelpContextShown(), 2110u);
+  EXPECT_EQ(window_->TitlePath(routing), "Мезонин VORNEX - Разводка сигнала");
+  EXPECT_FALSE(window_->Pages()[0].page->isVisible()) << "the page before is hidden";
+
+  const int memory = IndexOfTitle("Оперативная память");
+  ASSERT_TRUE(window_->ShowPage(memory));
+  EXPECT_EQ(d.m_windowBase, CBoardDevice::kNoMapping) << "an own page finds the window unmapped";
+  EXPECT_EQ(window_->TitlePath(memory), "Тестирование - Оперативная память");
+  EXPECT_EQ(window_->HelpContextShown(), 1310u);
+
+  EXPECT_FALSE(window_->ShowPage(-1));
+  EXPECT_FALSE(window_->ShowPage(static_cast<int>(window_->Pages().size())));
+  EXPECT_EQ(window_->CurrentPage(), memory);
+}
+
+// Counts the page-switch messages the window receives.
+class ShowPageCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == ui::PostedMessageEvent::EventType() &&
+        static_cast<ui::PostedMessageEvent*>(e)->Message() == WM_SHOWPAGE)
+      ++count;
+    return false;
+  }
+};
+
+TEST_F(MainWindowTest, TheTreeSwitchesPagesAndTheShownOnePostsNothing) {
+  Start();
+  ShowPageCounter counter;
+  window_->installEventFilter(&counter);
+  const int control = 1;
+  Tree()->setCurrentItem(window_->TreeItem(window_->Pages()[control].page));
+  RunEvents(30);
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_EQ(window_->CurrentPage(), control);
+  Tree()->setCurrentItem(nullptr);
+  Tree()->setCurrentItem(window_->TreeItem(window_->Pages()[control].page));
+  RunEvents(30);
+  EXPECT_EQ(counter.count, 1) << "selecting the page shown posts nothing";
+  window_->removeEventFilter(&counter);
+}
+
+TEST_F(MainWindowTest, TheTimerEnablesApplyExactlyWhileThePageIsModified) {
+  Start();
+  const int module = FirstOf(Source::Vornex);
+  ASSERT_TRUE(window_->ShowPage(module));
+  QWidget* apply = window_->Item(CKESTREL_monitorDlg::kApply);
+  window_->Pages()[module].page->m_bModified = true;
+  RunEvents(650);
+  EXPECT_TRUE(apply->isEnabled());
+  QTest::mouseClick(apply, Qt::LeftButton);
+  EXPECT_FALSE(window_->Pages()[module].page->m_bModified) << "Apply reached the page";
+  RunEvents(650);
+  EXPECT_FALSE(apply->isEnabled());
+  ASSERT_TRUE(window_->ShowPage(module + 1));
+  window_->Pages()[module + 1].page->m_bModified = true;
+  ASSERT_TRUE(window_->ShowPage(module + 1));
+  EXPECT_TRUE(apply->isEnabled()) << "a modified page is shown with Apply enabled at once";
+}
+
+TEST_F(MainWindowTest, ResizingMovesTheControlsByTheirShares) {
+  Start();
+  QWidget* title = window_->Item(CKESTREL_monitorDlg::kTitleBar);
+  QWidget* tree = Tree();
+  const QRect title0 = title->geometry(), tree0 = tree->geometry();
+  const QSize start = window_->size();
+  EXPECT_EQ(window_->minimumSize(), start) << "the start size is the smallest";
+  window_->resize(start.width() + 100, start.height() + 40);
+  RunEvents(20);
+  EXPECT_EQ(title->geometry().left(), title0.left() + 10);
+  EXPECT_EQ(title->geometry().width(), title0.width() + 90);
+  EXPECT_EQ(tree->geometry().width(), tree0.width() + 10);
+  EXPECT_EQ(tree->geometry().height(), tree0.height() + 40);
+  EXPECT_EQ(window_->Pages()[0].page->geometry(), window_->PageArea()) << "the page follows the area";
+  window_->resize(start.width() - 50, start.height());
+  RunEvents(20);
+  EXPECT_GE(window_->width(), start.width());
+}
+
+TEST_F(MainWindowTest, TheWindowMenuEndsWithTheAboutItem) {
+  Start();
+  const QList<QAction*> actions = window_->SystemMenu().actions();
+  ASSERT_GE(actions.size(), 2);
+  EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+  EXPECT_EQ(actions.back()->text(), "&О программе...");
+  EXPECT_EQ(window_->windowTitle(), "KESTREL - монитор");
+  EXPECT_FALSE(window_->windowIcon().isNull());
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpOfThePageShownAndF11Maximises) {
+  Start();
+  app_->Attach(*window_);
+  ASSERT_TRUE(window_->ShowPage(IndexOfTitle("Синхронный интерфейс")));
+  QTest::keyClick(Tree(), Qt::Key_F1);
+  ASSERT_EQ(shell_.helpContexts.size(), 1u);
+  EXPECT_EQ(shell_.helpContexts[0], 1330u);
+  QTest::keyClick(Tree(), Qt::Key_F11);
+  RunEvents(20);
+  EXPECT_TRUE(window_->isMaximized());
+  QTest::keyClick(Tree(), Qt::Key_F11);
+  RunEvents(20);
+  EXPECT_FALSE(window_->isMaximized());
+}
+
+TEST_F(MainWindowTest, ALoadRefreshesThePagesBelowTheOneShown) {
+  Start();
+  CPageTree<CKESTREL_monitorDlg::PageRecord> tree;
+  for (const auto& r : window_->Pages()) tree.Add(r);
+  QTreeWidget widget;
+  tree.Fill(&widget);
+  const int chip = FirstOf(Source::Vornex) + 1;
+  const std::vector<int> below = tree.PagesBelow(chip);
+  ASSERT_EQ(below.size(), 22u) << "routing, detector and four channel groups";
+  for (size_t i = 0; i < below.size(); ++i) EXPECT_EQ(below[i], chip + 1 + static_cast<int>(i));
+  const int input = chip + 4;  // channel 1's input page: it and its three following siblings
+  EXPECT_EQ(tree.PagesBelow(input), (std::vector<int>{input, input + 1, input + 2, input + 3}));
+}
+
+TEST_F(MainWindowTest, ClosingLeavesThePageAndDestroyingReturnsTheLibraryPages) {
+  Start();
+  const int module = FirstOf(Source::Vornex);
+  QPointer<CSAPrefsSubDlg> page = window_->Pages()[module].page;
+  window_->CloseWindow();
+  EXPECT_FALSE(window_->TimerRunning(CKESTREL_monitorDlg::kApplyTimer));
+  EXPECT_FALSE(window_->isVisible());
+  window_->DestroyWindow();
+  EXPECT_TRUE(page.isNull()) << "the module's pages went back to the library";
+}
+
+TEST_F(MainWindowTest, GrabWritesAPictureOfEveryPageAndTheirTitles) {
+  Start(2);
+  const QString dir = QDir::temp().filePath("kestrel_grab_test");
+  QDir(dir).removeRecursively();
+  ASSERT_TRUE(GrabPages(*window_, dir.toStdString()));
+  QFile list(QDir(dir).filePath("pages.txt"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), static_cast<int>(window_->Pages().size()));
+  EXPECT_EQ(lines[0], "000\tДоступ к DSP");
+  EXPECT_EQ(lines[4], "004\tМезонин VORNEX - ISL5216 №1");
+  for (int i = 0; i < lines.size(); ++i) {
+    QImage picture(QDir(dir).filePath(QString("%1.png").arg(i, 3, 10, QChar('0'))));
+    EXPECT_EQ(picture.size(), window_->size()) << i;
+  }
+  EXPECT_FALSE(window_->isVisible()) << "closed as a user closes it";
+  QDir(dir).removeRecursively();
+}
+
+}  // namespace
+}  // namespace monitor_test
