@@ -77,6 +77,15 @@ bool ToInt(const Token& t, int* value) {
   return ec == std::errc() && p == end;
 }
 
+// Positions and sizes in dialog units up to what a screen can hold (4096
+// units are several screens wide), so the conversion to pixels never overflows.
+constexpr int kMaxUnits = 4096;
+constexpr int kMaxFontPoints = 72;
+
+bool ToUnits(const Token& t, int* value, int lowest) {
+  return ToInt(t, value) && *value >= lowest && *value <= kMaxUnits;
+}
+
 bool ParseStyles(const std::vector<Token>& tokens, size_t from, const std::set<std::string>& allowed,
                  std::set<std::string>* out, std::string* error) {
   for (size_t i = from; i < tokens.size(); ++i) {
@@ -103,9 +112,9 @@ bool ParseControl(const std::vector<Token>& t, ControlTemplate* c, std::string* 
   }
   c->kind = *kind;
   if (*kind == ControlKind::Custom) c->className = t[2].text.substr(t[2].text.find(':') + 1);
-  if (!ToInt(t[3], &c->x) || !ToInt(t[4], &c->y) || !ToInt(t[5], &c->cx) || !ToInt(t[6], &c->cy) ||
-      c->cx < 0 || c->cy < 0) {
-    *error = "bad control geometry";
+  if (!ToUnits(t[3], &c->x, 0) || !ToUnits(t[4], &c->y, 0) || !ToUnits(t[5], &c->cx, 0) ||
+      !ToUnits(t[6], &c->cy, 0)) {
+    *error = "bad control geometry (0.." + std::to_string(kMaxUnits) + " dialog units)";
     return false;
   }
   size_t next = 7;
@@ -118,9 +127,9 @@ bool ParseStatement(const std::vector<Token>& t, DialogTemplate* d, bool* haveHe
   const std::string& keyword = t[0].text;
   if (keyword == "DIALOG") {
     int id = 0;
-    if (*haveHeader || t.size() != 4 || !ToInt(t[1], &id) || id <= 0 || !ToInt(t[2], &d->cx) ||
-        !ToInt(t[3], &d->cy) || d->cx <= 0 || d->cy <= 0) {
-      *error = "DIALOG needs one <id> <width> <height> line";
+    if (*haveHeader || t.size() != 4 || !ToInt(t[1], &id) || id <= 0 || id > 0xFFFF || !ToUnits(t[2], &d->cx, 1) ||
+        !ToUnits(t[3], &d->cy, 1)) {
+      *error = "DIALOG needs one <id> <width> <height> line (1.." + std::to_string(kMaxUnits) + " dialog units)";
       return false;
     }
     d->id = static_cast<uint32_t>(id);
@@ -140,8 +149,9 @@ bool ParseStatement(const std::vector<Token>& t, DialogTemplate* d, bool* haveHe
     return true;
   }
   if (keyword == "FONT") {
-    if (t.size() != 3 || !ToInt(t[1], &d->fontPoints) || d->fontPoints <= 0 || !t[2].quoted) {
-      *error = "FONT needs <points> \"<face>\"";
+    if (t.size() != 3 || !ToInt(t[1], &d->fontPoints) || d->fontPoints <= 0 || d->fontPoints > kMaxFontPoints ||
+        !t[2].quoted) {
+      *error = "FONT needs <points> (1.." + std::to_string(kMaxFontPoints) + ") \"<face>\"";
       return false;
     }
     d->fontFace = t[2].text;

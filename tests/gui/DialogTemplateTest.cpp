@@ -66,6 +66,14 @@ TEST(DialogTemplate, MalformedTemplatesNameTheLine) {
       {"DIALOG 5 10 10\nDIALOG 6 10 10\n", "line 2"},
       {"# nothing\n", "no DIALOG"},
       {"DIALOG 5 10 10\nCONTROL 1 EDIT 1 2 -3 4\n", "geometry"},
+      // Sizes a screen cannot hold would overflow when turned into pixels.
+      {"DIALOG 9 5 235115511\n", "line 1: DIALOG needs"},
+      {"DIALOG 9 4097 10\n", "line 1: DIALOG needs"},
+      {"DIALOG 70000 10 10\n", "line 1: DIALOG needs"},
+      {"DIALOG 5 10 10\nCONTROL 1 EDIT 1 2 2147483647 4\n", "line 2: bad control geometry"},
+      {"DIALOG 5 10 10\nCONTROL 1 EDIT -1 2 3 4\n", "line 2: bad control geometry"},
+      {"DIALOG 5 10 10\nCONTROL 1 EDIT 4097 2 3 4\n", "line 2: bad control geometry"},
+      {"DIALOG 5 10 10\nFONT 2000000000 \"Sans\"\n", "line 2: FONT needs"},
   };
   for (const Case& c : cases) {
     std::string error;
