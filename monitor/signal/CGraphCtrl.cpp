@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QWheelEvent>
 
 #include "monitor/signal/CGraphKeyHook.h"
@@ -190,6 +191,15 @@ void CGraphCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CGraphCtrl::keyReleaseEvent(QKeyEvent* event) {
   if (!OfferKey(event->key(), false)) QWidget::keyReleaseEvent(event);
+}
+
+void CGraphCtrl::DataArrived() {
+  if (QThread::currentThread() == thread()) {
+    TakeData();
+    return;
+  }
+  // Queued to this control: dropped if the control is gone before it runs.
+  QMetaObject::invokeMethod(this, [this] { TakeData(); }, Qt::QueuedConnection);
 }
 
 void CGraphCtrl::focusInEvent(QFocusEvent*) { update(); }

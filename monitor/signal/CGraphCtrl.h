@@ -29,6 +29,8 @@ class CGraphCtrl : public QWidget, public CGraphModel {
 
  protected:
   void Redraw() override { update(); }
+  // Blocks from another thread are taken on the control's own thread.
+  void DataArrived() override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -58,12 +58,14 @@ void CGraphModel::RecomputeAverage(int k) {
 int32_t CGraphModel::SetPointCount(int n, bool redraw) {
   // Two points at least: the X spacing divides by N - 1.
   if (n < 2 || n > kMaxPoints) return E_INVALIDARG;
+  std::fill(m_samples.begin(), m_samples.end(), int16_t{0});
+  for (auto& y : m_y) std::fill(y.begin(), y.end(), 0);
   {
+    // Blocks of the old length are dropped with the old samples.
     std::lock_guard lock(m_lock);
-    std::fill(m_samples.begin(), m_samples.end(), int16_t{0});
-    for (auto& y : m_y) std::fill(y.begin(), y.end(), 0);
+    m_arrived.clear();
+    m_nPoints = n;
   }
-  m_nPoints = n;
   RecomputeX();
   m_markers[0].point = 0;
   m_markers[1].point = n - 1;
@@ -179,7 +181,6 @@ int32_t CGraphModel::SetAxisFormats(const char* x, const char* xPerDiv, const ch
 
 int32_t CGraphModel::SetAveraging(int k, int count, bool redraw) {
   if (k < 0 || k >= kTraces || count < 1 || count > kSlots) return E_INVALIDARG;
-  std::lock_guard lock(m_lock);
   m_averaging[k] = count;
   m_slot[k] = 0;
   RecomputeAverage(k);
@@ -191,12 +192,26 @@ int32_t CGraphModel::AddData(int k, const int16_t* samples, bool redraw) {
   if (k < 0 || k >= kTraces || !samples) return E_INVALIDARG;
   {
     std::lock_guard lock(m_lock);
-    std::copy_n(samples, m_nPoints, Slot(k, m_slot[k]));
-    m_slot[k] = (m_slot[k] + 1) % m_averaging[k];
-    RecomputeAverage(k);
+    m_arrived.push_back({k, redraw, std::vector<int16_t>(samples, samples + m_nPoints)});
+  }
+  DataArrived();
+  return S_OK;
+}
+
+void CGraphModel::TakeData() {
+  std::vector<Block> blocks;
+  {
+    std::lock_guard lock(m_lock);
+    blocks.swap(m_arrived);
+  }
+  bool redraw = false;
+  for (const Block& b : blocks) {
+    std::copy_n(b.samples.begin(), std::min<size_t>(b.samples.size(), m_nPoints), Slot(b.trace, m_slot[b.trace]));
+    m_slot[b.trace] = (m_slot[b.trace] + 1) % m_averaging[b.trace];
+    RecomputeAverage(b.trace);
+    redraw = redraw || b.redraw;
   }
   Invalidate(redraw);
-  return S_OK;
 }
 
 int32_t CGraphModel::ToggleMarker(int m, bool redraw) {

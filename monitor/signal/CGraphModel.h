@@ -53,8 +53,13 @@ class CGraphModel {
   int32_t SetMarkerFormats(const char* x1, const char* y1, const char* x2, const char* y2, bool redraw);
   int32_t SetAxisFormats(const char* x, const char* xPerDiv, const char* y, const char* yPerDiv, bool redraw);
   int32_t SetAveraging(int k, int count, bool redraw);
-  // Stores PointCount() samples of trace k; safe against a concurrent reader of the store.
+  // Takes PointCount() samples of trace k, from any thread. They reach the
+  // drawn points through DataArrived, on the thread the model belongs to, so
+  // whatever draws the points never sees a block half taken.
   int32_t AddData(int k, const int16_t* samples, bool redraw);
+  // Moves the blocks AddData took into the store and the drawn points (the
+  // model's own thread only).
+  void TakeData();
   int32_t ToggleMarker(int m, bool redraw);
   // S_FALSE (1) when the marker had to stop at an edge of the visible points.
   int32_t MoveMarker(int m, int delta, bool redraw);
@@ -98,6 +103,8 @@ class CGraphModel {
 
  protected:
   virtual void Redraw() {}
+  // AddData took a block: by default it is taken into the drawn points at once.
+  virtual void DataArrived() { TakeData(); }
 
  private:
   struct ZoomTable {
@@ -135,7 +142,15 @@ class CGraphModel {
   bool m_letters = true;
   int m_busyPhase = 0;
   std::array<std::string, kFormats> m_formats;
-  std::mutex m_lock;
+
+  // Blocks handed over by AddData, waiting for TakeData.
+  struct Block {
+    int trace;
+    bool redraw;
+    std::vector<int16_t> samples;
+  };
+  std::mutex m_lock;  // guards m_arrived, and m_nPoints against AddData's read
+  std::vector<Block> m_arrived;
 };
 
 // True for a printf format that converts exactly one double (%f %e %g %a and

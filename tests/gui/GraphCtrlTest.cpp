@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include <QTest>
 
 #include <vector>
@@ -53,6 +57,49 @@ TEST_F(GraphCtrlTest, DrawsTracesInTheirColoursOnBlack) {
   // A disabled trace is not drawn.
   graph.EnableChannel(1, false, false);
   EXPECT_EQ(graph.Render().pixelColor(x, y1), QColor(Qt::black));
+}
+
+// An acquisition thread hands its blocks over; only the control's own thread
+// changes what is drawn, so a paint never sees a block half taken.
+TEST_F(GraphCtrlTest, BlocksFromAnotherThreadAreTakenOnTheControlsThread) {
+  graph.SetPointCount(1000, false);
+  std::vector<int16_t> first(1000, 100), second(1000, 200);
+  std::thread worker([&] {
+    graph.AddData(2, first.data(), true);
+    graph.AddData(2, second.data(), true);
+  });
+  worker.join();
+  EXPECT_EQ(graph.PointY(2, 500), 0) << "nothing is drawn from the worker's thread";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(graph.PointY(2, 500), 200) << "both blocks were taken, in order";
+  graph.SetAveraging(2, 2, false);
+  std::thread pair([&] {
+    graph.AddData(2, first.data(), false);
+    graph.AddData(2, second.data(), false);
+  });
+  pair.join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(graph.PointY(2, 10), 150) << "the average of the two blocks";
+}
+
+TEST_F(GraphCtrlTest, PaintsWhileAnotherThreadAddsData) {
+  graph.SetPointCount(512, false);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    std::vector<int16_t> block(512);
+    for (int n = 0; n < 2000; ++n) {
+      std::fill(block.begin(), block.end(), static_cast<int16_t>(n % 2 ? 3000 : -3000));
+      graph.AddData(n % 16, block.data(), true);
+    }
+    done = true;
+  });
+  while (!done) {
+    QCoreApplication::processEvents();
+    graph.Render();
+  }
+  worker.join();
+  QCoreApplication::processEvents();
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(std::abs(graph.PointY(k, 100)), 3000) << k;
 }
 
 TEST_F(GraphCtrlTest, GridAndStripsInTheirColours) {
