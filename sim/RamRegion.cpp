@@ -4,9 +4,18 @@
 #include <cstring>
 
 namespace sim {
+namespace {
+
+// Word accesses are relaxed atomics: whole, and as cheap as plain ones.
+uint32_t Load(const uint32_t* word) { return std::atomic_ref<uint32_t>(*const_cast<uint32_t*>(word)).load(std::memory_order_relaxed); }
+void Store(uint32_t* word, uint32_t value) { std::atomic_ref<uint32_t>(*word).store(value, std::memory_order_relaxed); }
+
+constexpr uint32_t WidthMask(size_t bytes) { return bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1; }
+
+}  // namespace
 
 RamRegion::RamRegion(uint32_t base, uint32_t size, std::vector<BadWord> badWords)
-    : base_(base), size_(size), chunks_(new std::atomic<unsigned char*>[(size + kChunkSize - 1) / kChunkSize]) {
+    : base_(base), size_(size), chunks_(new std::atomic<uint32_t*>[(size + kChunkSize - 1) / kChunkSize]) {
   const size_t count = (size + kChunkSize - 1) / kChunkSize;
   for (size_t i = 0; i < count; ++i) chunks_[i].store(nullptr, std::memory_order_relaxed);
   for (const BadWord& w : badWords)
@@ -18,71 +27,108 @@ RamRegion::~RamRegion() {
   for (size_t i = 0; i < count; ++i) delete[] chunks_[i].load(std::memory_order_relaxed);
 }
 
-unsigned char* RamRegion::Chunk(uint32_t offset) const {
-  return chunks_[offset >> kChunkBits].load(std::memory_order_acquire);
+uint32_t* RamRegion::Word(uint32_t offset) const {
+  uint32_t* chunk = chunks_[offset >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? chunk + ((offset & (kChunkSize - 1)) >> 2) : nullptr;
 }
 
-unsigned char* RamRegion::ChunkForWrite(uint32_t offset) {
+uint32_t* RamRegion::WordForWrite(uint32_t offset) {
   auto& slot = chunks_[offset >> kChunkBits];
-  unsigned char* chunk = slot.load(std::memory_order_acquire);
-  if (chunk) return chunk;
-  auto* fresh = new unsigned char[kChunkSize]();
-  if (slot.compare_exchange_strong(chunk, fresh, std::memory_order_acq_rel)) return fresh;
-  delete[] fresh;  // another thread allocated it first
-  return chunk;
+  uint32_t* chunk = slot.load(std::memory_order_acquire);
+  if (!chunk) {
+    auto* fresh = new uint32_t[kChunkWords]();
+    if (slot.compare_exchange_strong(chunk, fresh, std::memory_order_acq_rel)) {
+      chunk = fresh;
+    } else {
+      delete[] fresh;  // another thread allocated it first
+    }
+  }
+  return chunk + ((offset & (kChunkSize - 1)) >> 2);
 }
 
-void RamRegion::ApplyBadWords(uint32_t offset, unsigned char* data, size_t length) const {
-  for (const BadWord& w : badWords_) {
-    for (uint32_t i = 0; i < 4; ++i) {
-      const uint32_t byte = w.address + i;
-      if (byte >= offset && byte < offset + length) data[byte - offset] ^= static_cast<unsigned char>(w.xorMask >> (8 * i));
-    }
+// The bits a bad word at this word offset reads inverted.
+uint32_t RamRegion::BadBits(uint32_t wordOffset) const {
+  uint32_t bits = 0;
+  for (const BadWord& w : badWords_)
+    if ((w.address & ~3u) == wordOffset) bits ^= w.xorMask << (8 * (w.address & 3));
+  return bits;
+}
+
+uint32_t RamRegion::LoadWord(uint32_t offset) const {
+  const uint32_t* word = Word(offset);
+  const uint32_t value = word ? Load(word) : 0;
+  return badWords_.empty() ? value : value ^ BadBits(offset & ~3u);
+}
+
+// Bytes outside mask keep what another writer put there meanwhile.
+void RamRegion::StoreBytes(uint32_t offset, uint32_t value, uint32_t mask) {
+  uint32_t* word = WordForWrite(offset);
+  if (mask == 0xFFFFFFFFu) return Store(word, value);
+  std::atomic_ref<uint32_t> ref(*word);
+  uint32_t old = ref.load(std::memory_order_relaxed);
+  while (!ref.compare_exchange_weak(old, (old & ~mask) | (value & mask), std::memory_order_relaxed)) {
   }
 }
 
 uint32_t RamRegion::Read(uint32_t offset, bus::Width width) const {
-  unsigned char bytes[4] = {};
   const size_t n = static_cast<size_t>(width);
-  if (const unsigned char* chunk = Chunk(offset)) std::memcpy(bytes, chunk + (offset & (kChunkSize - 1)), n);
-  if (!badWords_.empty()) ApplyBadWords(offset, bytes, n);
-  uint32_t value = 0;
-  for (size_t i = 0; i < n; ++i) value |= uint32_t(bytes[i]) << (8 * i);
-  return value;
+  return (LoadWord(offset) >> (8 * (offset & 3))) & WidthMask(n);
 }
 
 void RamRegion::Write(uint32_t offset, bus::Width width, uint32_t value) {
-  unsigned char* target = ChunkForWrite(offset) + (offset & (kChunkSize - 1));
-  for (size_t i = 0; i < static_cast<size_t>(width); ++i) target[i] = static_cast<unsigned char>(value >> (8 * i));
+  const uint32_t shift = 8 * (offset & 3);
+  StoreBytes(offset, value << shift, WidthMask(static_cast<size_t>(width)) << shift);
 }
 
 void RamRegion::ReadBlock(uint32_t offset, void* destination, size_t length) const {
   auto* out = static_cast<unsigned char*>(destination);
-  for (size_t done = 0; done < length;) {
+  size_t done = 0;
+  // Whole words in the middle, the odd bytes at the ends one by one.
+  for (; done < length && ((offset + done) & 3); ++done) out[done] = static_cast<unsigned char>(Read(uint32_t(offset + done), bus::Width::Byte));
+  while (length - done >= 4) {
     const uint32_t at = offset + static_cast<uint32_t>(done);
-    const size_t piece = std::min<size_t>(length - done, kChunkSize - (at & (kChunkSize - 1)));
-    if (const unsigned char* chunk = Chunk(at))
-      std::memcpy(out + done, chunk + (at & (kChunkSize - 1)), piece);
-    else
-      std::memset(out + done, 0, piece);
-    done += piece;
+    const size_t words = std::min<size_t>((length - done) / 4, (kChunkSize - (at & (kChunkSize - 1))) / 4);
+    if (const uint32_t* word = Word(at)) {
+      for (size_t i = 0; i < words; ++i) {
+        const uint32_t value = Load(word + i);
+        std::memcpy(out + done + 4 * i, &value, 4);
+      }
+    } else {
+      std::memset(out + done, 0, 4 * words);
+    }
+    if (!badWords_.empty())
+      for (size_t i = 0; i < words; ++i) {
+        uint32_t value;
+        std::memcpy(&value, out + done + 4 * i, 4);
+        value ^= BadBits(at + static_cast<uint32_t>(4 * i));
+        std::memcpy(out + done + 4 * i, &value, 4);
+      }
+    done += 4 * words;
   }
-  if (!badWords_.empty()) ApplyBadWords(offset, out, length);
+  for (; done < length; ++done) out[done] = static_cast<unsigned char>(Read(uint32_t(offset + done), bus::Width::Byte));
 }
 
 void RamRegion::WriteBlock(uint32_t offset, const void* source, size_t length) {
   const auto* in = static_cast<const unsigned char*>(source);
-  for (size_t done = 0; done < length;) {
+  size_t done = 0;
+  for (; done < length && ((offset + done) & 3); ++done) Write(uint32_t(offset + done), bus::Width::Byte, in[done]);
+  while (length - done >= 4) {
     const uint32_t at = offset + static_cast<uint32_t>(done);
-    const size_t piece = std::min<size_t>(length - done, kChunkSize - (at & (kChunkSize - 1)));
-    std::memcpy(ChunkForWrite(at) + (at & (kChunkSize - 1)), in + done, piece);
-    done += piece;
+    const size_t words = std::min<size_t>((length - done) / 4, (kChunkSize - (at & (kChunkSize - 1))) / 4);
+    uint32_t* word = WordForWrite(at);
+    for (size_t i = 0; i < words; ++i) {
+      uint32_t value;
+      std::memcpy(&value, in + done + 4 * i, 4);
+      Store(word + i, value);
+    }
+    done += 4 * words;
   }
+  for (; done < length; ++done) Write(uint32_t(offset + done), bus::Width::Byte, in[done]);
 }
 
 size_t RamRegion::AllocatedChunks() const {
   size_t n = 0;
-  for (size_t i = 0; i < (size_ + kChunkSize - 1) / kChunkSize; ++i) n += Chunk(uint32_t(i) << kChunkBits) != nullptr;
+  for (size_t i = 0; i < (size_ + kChunkSize - 1) / kChunkSize; ++i) n += Word(uint32_t(i) << kChunkBits) != nullptr;
   return n;
 }
 

@@ -2,8 +2,10 @@
 // A block of DSP-side RAM (internal memory, SDRAM). Storage is allocated in
 // 1 MB chunks on first write, so 128 MB of SDRAM costs nothing until used;
 // unwritten memory reads as zero. Bad words read back with some bits inverted.
-// Like real RAM, concurrent writers to the same word race; the model does not
-// serialise memory traffic.
+// Like real 32-bit RAM, every access to a word is whole: the DSP program and
+// EDMA threads write while the host reads, and a reader never sees half an
+// old word and half a new one. Narrower writes change only their bytes of the
+// word. Beyond that the model does not order memory traffic.
 
 #include <atomic>
 #include <cstddef>
@@ -39,14 +41,18 @@ class RamRegion {
  private:
   static constexpr uint32_t kChunkBits = 20;
   static constexpr uint32_t kChunkSize = 1u << kChunkBits;
-  unsigned char* Chunk(uint32_t offset) const;
-  unsigned char* ChunkForWrite(uint32_t offset);
-  void ApplyBadWords(uint32_t offset, unsigned char* data, size_t length) const;
+  static constexpr uint32_t kChunkWords = kChunkSize / 4;
+  // The word that holds byte offset, or null for a chunk never written.
+  uint32_t* Word(uint32_t offset) const;
+  uint32_t* WordForWrite(uint32_t offset);
+  uint32_t LoadWord(uint32_t offset) const;
+  void StoreBytes(uint32_t offset, uint32_t value, uint32_t mask);
+  uint32_t BadBits(uint32_t wordOffset) const;
 
   uint32_t base_;
   uint32_t size_;
   std::vector<BadWord> badWords_;
-  std::unique_ptr<std::atomic<unsigned char*>[]> chunks_;
+  std::unique_ptr<std::atomic<uint32_t*>[]> chunks_;
 };
 
 }  // namespace sim
