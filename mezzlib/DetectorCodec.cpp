@@ -8,6 +8,8 @@ namespace vornex {
 namespace {
 
 constexpr uint32_t kContinuous = 0x100000;
+// The count field holds the interval minus 2: intervals 2 to 65537.
+constexpr uint32_t kLongestInterval = 0xFFFF + 2;
 
 int InputSourceIndex(uint32_t input) {
   const int s = static_cast<int>((input >> 13) & 7);
@@ -36,7 +38,10 @@ uint32_t EncodeDetectorInput(uint32_t old, const DetectorSettings& s) {
 }
 
 uint32_t EncodeDetectorControl(uint32_t old, const DetectorSettings& s) {
-  const uint32_t interval = s.interval > 1 && s.interval < 65536 ? (s.interval - 2) & 0xFFFF : kContinuous;
+  // A continuous detector keeps the count that was stored, so applying
+  // unchanged settings writes the word that was read.
+  const uint32_t interval =
+      s.interval >= 2 && s.interval <= kLongestInterval ? s.interval - 2 : kContinuous | (old & 0xFFFF);
   const uint32_t mode = ((static_cast<uint32_t>(s.leak) << 2) & 0xF) | (static_cast<uint32_t>(s.type) & 3);
   return interval | (mode << 16) | (old & 0xFFE00000);
 }

@@ -28,6 +28,27 @@ TEST(DetectorCodec, ControlWordAndContinuousInterval) {
   }
 }
 
+// Applying unchanged settings must not change the chip: every stored count
+// (the longest ones included) and the continuous bit come back as they were.
+TEST(DetectorCodec, DecodeThenEncodeGivesTheStoredControlWord) {
+  const uint32_t carried[] = {0x00000000, 0xFFE00000, 0x5A400000};
+  const uint32_t modes[] = {0x00000, 0x10000, 0x20000, 0x40000, 0x80000, 0xE0000};
+  const uint32_t edges[] = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFD, 0xFFFE, 0xFFFF};
+  for (uint32_t high : carried)
+    for (uint32_t mode : modes)
+      for (uint32_t continuous : {0u, 0x100000u})
+        for (uint32_t count : edges) {
+          const uint32_t word = high | mode | continuous | count;
+          ASSERT_EQ(vornex::EncodeDetectorControl(word, vornex::DecodeDetector(0, word)), word) << std::hex << word;
+        }
+  for (uint32_t count = 0; count <= 0xFFFF; ++count)
+    for (uint32_t continuous : {0u, 0x100000u}) {
+      const uint32_t word = 0x40000 | continuous | count;
+      ASSERT_EQ(vornex::EncodeDetectorControl(word, vornex::DecodeDetector(0, word)), word) << std::hex << word;
+    }
+  EXPECT_EQ(vornex::DecodeDetector(0, 0xFFFF).interval, 65537u) << "the longest interval the field holds";
+}
+
 TEST(DetectorCodec, InputWordRoundTrip) {
   // "MCU (ENI импульс)" at index 5 reads back unchanged on this page.
   for (int source = 0; source < 7; ++source) {
