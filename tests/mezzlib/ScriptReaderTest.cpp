@@ -103,6 +103,45 @@ TEST_F(ScriptReader, BadScriptsFail) {
   EXPECT_EQ(vornex::ReadScriptFile("/nonexistent/x.bat", chip.get()), VORNEX_E_FAIL);
 }
 
+// Every field is read whole and within its range; a line that is not exactly
+// a register write is refused with its number, and nothing is stored.
+TEST_F(ScriptReader, FieldsAreReadStrictly) {
+  struct Case {
+    const char* what;
+    const char* line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"address past 32 bits", "wr216 0x300 1 0x10000F800 0x00000001", "register address"},
+      {"negative hex", "wr216 0x300 1 0x-1 0x00000001", "register address"},
+      {"text after the value", "wr216 0x300 1 0xF800 0x00000001 junk", "not \"wr216"},
+      {"value with a tail", "wr216 0x300 1 0xF800 0x0000000Z", "value"},
+      {"double prefix", "wr216 0x300 1 0xF800 0x0x5", "value"},
+      {"no prefix", "wr216 0x300 1 F800 0x00000001", "register address"},
+      {"prefix alone", "wr216 0x300 1 0x 0x00000001", "register address"},
+      {"board past 32 bits", "wr216 0x1000000000 1 0xF800 0x00000001", "board address"},
+      {"chip overflows", "wr216 0x300 99999999999 0xF800 0x00000001", "chip number"},
+      {"chip in hex", "wr216 0x300 0x1 0xF800 0x00000001", "chip number"},
+      {"value past 32 bits", "wr216 0x300 1 0xF800 0x100000000", "value"},
+  };
+  const std::string good = Script(*source_);
+  const size_t second = good.find('\n') + 1;  // the line goes in as line 2
+  for (const Case& c : cases) {
+    Write(good.substr(0, second) + c.line + "\n" + good.substr(second));
+    auto chip = std::make_unique<ChipConfig>();
+    chip->globals[0] = 0xC0FFEE;
+    std::string error;
+    EXPECT_EQ(vornex::ReadScriptFile(path_.c_str(), chip.get(), &error), VORNEX_E_FAIL) << c.what;
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(chip->globals[0], 0xC0FFEEu) << c.what << ": the first line's write was not kept";
+  }
+  Write(good);
+  auto chip = std::make_unique<ChipConfig>();
+  std::string error;
+  EXPECT_EQ(vornex::ReadScriptFile(path_.c_str(), chip.get(), &error), VORNEX_S_OK) << error;
+}
+
 TEST(ScriptTarget, AddressMap) {
   auto chip = std::make_unique<ChipConfig>();
   struct Case { uint32_t address; uint32_t* word; };
