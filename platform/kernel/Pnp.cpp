@@ -101,7 +101,7 @@ NTSTATUS Boot(const BootOptions& options, std::string* error) {
       char message[512] = {};
       p.machine.reset(build(config.c_str(), message, sizeof message));
       if (!p.machine) {
-        if (error) *error = std::string("KESTREL_SIM: ") + message;
+        if (error) *error = message;  // the model's message names the variable
         return kStatusInvalidParameter;
       }
       for (size_t i = 0; i < p.machine->FunctionCount(); ++i) functions.emplace_back(&p.machine->FunctionAt(i), SlotOptions{});
