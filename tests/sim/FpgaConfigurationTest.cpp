@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,20 @@ TEST(FpgaImage, GeneratedImageHasTheFormat) {
   for (uint8_t byte : image) checker.Feed(byte);
   EXPECT_EQ(checker.GetState(), sim::FpgaImageChecker::State::Accepted);
   EXPECT_EQ(checker.DesignId(), sim::kFpgaDesignId);
+}
+
+// The image and its checker share the model's CRC code; an independent CRC-32
+// keeps a shared mistake from hiding.
+TEST(FpgaImage, ItsCrcIsTheStandardCrc32) {
+  const auto image = sim::BuildFpgaImage();
+  const size_t covered = sim::kFpgaImageSize - 4 - sim::kFpgaPreambleSize;
+  const uLong expected = crc32(0L, image.data() + sim::kFpgaPreambleSize, static_cast<uInt>(covered));
+  const uint32_t stored = image[sim::kFpgaImageSize - 4] | image[sim::kFpgaImageSize - 3] << 8 |
+                          image[sim::kFpgaImageSize - 2] << 16 | uint32_t{image[sim::kFpgaImageSize - 1]} << 24;
+  EXPECT_EQ(stored, expected);
+  const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(crc32(0L, check, sizeof check), 0xCBF43926u) << "the standard check value";
+  EXPECT_EQ(sim::Crc32(0, check, sizeof check), 0xCBF43926u);
 }
 
 TEST(FpgaImage, TheBuildWritesTheSameImage) {
