@@ -4,6 +4,7 @@
 
 #include "boardlib/BoardTable.h"
 #include "boardlib/XKESTREL.h"
+#include "common/PageListEntry.h"
 #include "common/Status.h"
 
 namespace {

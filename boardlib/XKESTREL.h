@@ -22,13 +22,15 @@
 
 #include <stdint.h>
 
-#include "common/PageListEntry.h"
-
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 #define XKESTREL_EXPORT __attribute__((visibility("default")))
+
+// The page list of the user-interface exports (common/PageListEntry.h in C++);
+// the library always hands out an empty one.
+struct PageList;
 
 // The DSP-to-host interrupt callback; called with (0, 0) on the board's
 // interrupt thread. A negative result uninstalls it.
@@ -36,6 +38,7 @@ typedef int32_t (*InterruptHandler)(int32_t, int32_t);
 
 // One EDMA channel as XKESTREL_EDMA_SetConfig and XKESTREL_EDMA_GetConfig see
 // it (48 bytes, little-endian).
+typedef struct EdmaChannelConfig EdmaChannelConfig;
 struct EdmaChannelConfig {
   uint32_t eventEnabled;   // GetConfig: EER bit; SetConfig ignores it
   uint32_t eventPolarity;  // EPR bit
@@ -67,9 +70,9 @@ XKESTREL_EXPORT int32_t XKESTREL_GetConfig(uint32_t board, uint32_t* record);
 // User interface: the library has no dialog and contributes no pages.
 XKESTREL_EXPORT int32_t XKESTREL_ConfigDialog(uint32_t board, void* parent);
 // *list receives an empty page list (a list already there is released first).
-XKESTREL_EXPORT int32_t XKESTREL_CreatePages(uint32_t board, PageList** list, void* parent);
+XKESTREL_EXPORT int32_t XKESTREL_CreatePages(uint32_t board, struct PageList** list, void* parent);
 // Releases a list made by XKESTREL_CreatePages and sets *list to null.
-XKESTREL_EXPORT int32_t XKESTREL_DestroyPages(uint32_t board, PageList** list);
+XKESTREL_EXPORT int32_t XKESTREL_DestroyPages(uint32_t board, struct PageList** list);
 
 // Windows.
 XKESTREL_EXPORT int32_t XKESTREL_GetWindows(uint32_t board, void** windowAddress, void** registerAddress);

@@ -3,13 +3,19 @@
 #include <functional>
 #include <string>
 
+#include "common/PageListEntry.h"
 #include "common/Status.h"
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Pnp.h"
 #include "tests/boardlib/BoardRig.h"
 
+extern "C" int XkestrelHeaderCheckC(void);
+
 namespace boardlib_test {
 namespace {
+
+// The public header compiles as C, with the record sizes C++ sees.
+TEST(LibraryHeader, CompilesAsCWithTheSameRecordSize) { EXPECT_EQ(XkestrelHeaderCheckC(), 48); }
 
 using LifecycleTest = BoardTest;
 
