@@ -4,6 +4,8 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
+# Command lines of the programs in tools/.
+find_package(CLI11 CONFIG REQUIRED)
 if(KESTREL_BENCH)
   find_package(benchmark REQUIRED)
 endif()

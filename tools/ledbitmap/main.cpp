@@ -3,12 +3,14 @@
 // (round red, green, yellow, blue, then square red, green, yellow, blue), on
 // magenta, which the control draws as transparent.
 //   kestrel_ledbitmap <output.png>
+#include <CLI/CLI.hpp>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -42,10 +44,10 @@ void DrawLamp(QPainter& p, int column, int row) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kestrel_ledbitmap <output.png>\n");
-    return 2;
-  }
+  CLI::App app{"Draws the LED control's lamp bitmap (resource BITMAP 191) as a PNG."};
+  std::string output;
+  app.add_option("output", output, "the PNG file to write")->required();
+  CLI11_PARSE(app, argc, argv);
   QImage image(3 * kCell, 8 * kCell, QImage::Format_RGB32);
   image.fill(kTransparent);
   {
@@ -61,8 +63,8 @@ int main(int argc, char** argv) {
       const QColor c = image.pixelColor(x, y);
       if (c.red() > 0xC0 && c.blue() > 0xC0 && c.green() < 0x60) image.setPixelColor(x, y, kTransparent);
     }
-  if (!image.save(argv[1], "PNG")) {
-    std::fprintf(stderr, "kestrel_ledbitmap: cannot write %s\n", argv[1]);
+  if (!image.save(QString::fromStdString(output), "PNG")) {
+    std::fprintf(stderr, "kestrel_ledbitmap: cannot write %s\n", output.c_str());
     return 1;
   }
   return 0;

@@ -4,6 +4,8 @@
 // (and why a device did not start), and the board interfaces user mode can
 // open. Exits 0 when at least one board started, 1 when none did, 2 when the
 // machine could not be built.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <string>
 
@@ -65,7 +67,9 @@ void PrintSlot(size_t slot) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  CLI::App app{"Boots the simulated machine (KESTREL_SIM) with the driver and prints what the platform found."};
+  CLI11_PARSE(app, argc, argv);
   std::string error;
   if (!kernel::NtSuccess(kernel::Boot(kernel::BootOptions{}, &error)) && !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -2,9 +2,13 @@
 // four chips with AIN..DIN inputs, NCOs about -20 MHz at an 80 MHz clock, CIC
 // decimation 80, two half-band stages (HBF 1 / 5, HBF 2 / 4) and a smooth AGC.
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "mezzlib/ConfigRecords.h"
 #include "mezzlib/FilterChain.h"
@@ -63,46 +67,38 @@ void FillChip(ChipConfig* chip, int k) {
   for (int c = 0; c < 4; ++c) FillChannel(&chip->channels[c], k, c);
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: vornexconfig <module file>\n"
-               "       vornexconfig --chip <0-3> <chip file>\n"
-               "       vornexconfig --channel <0-3> <0-3> <channel file>\n");
-  return 2;
-}
-
-bool ParseIndex(const char* text, int* index) {
-  if (std::strlen(text) != 1 || text[0] < '0' || text[0] > '3') return false;
-  *index = text[0] - '0';
-  return true;
-}
-
 }  // namespace
 
 // Writes the whole module record, or the record of one of its chips or
 // channels (the same settings as chip and channel files).
 int main(int argc, char** argv) {
+  CLI::App app{"Writes the monitor's built-in module configuration (record 211), or one chip or channel of it."};
+  std::string path;
+  int chip = -1;
+  std::vector<int> channel;
+  app.add_option("file", path, "the record file to write")->required();
+  auto* chipOption = app.add_option("--chip", chip, "write chip <0-3> only (a chip file)")->check(CLI::Range(0, 3));
+  app.add_option("--channel", channel, "write channel <0-3> of chip <0-3> only (a channel file)")
+      ->expected(2)
+      ->check(CLI::Range(0, 3))
+      ->excludes(chipOption);
+  CLI11_PARSE(app, argc, argv);
+
   auto config = std::make_unique<ModuleConfig>();
   config->size = VORNEX_MODULE_CONFIG_SIZE;
   for (int k = 0; k < 4; ++k) FillChip(&config->chips[k], k);
   for (uint32_t& word : config->moduleWords) word = 0x1234;
 
-  int chip = 0;
-  int channel = 0;
   int32_t status = VORNEX_E_FAIL;
-  const char* path = argv[argc - 1];
-  if (argc == 2) {
-    status = vornex::WriteRecordFile(path, *config);
-  } else if (argc == 4 && std::strcmp(argv[1], "--chip") == 0 && ParseIndex(argv[2], &chip)) {
-    status = vornex::WriteRecordFile(path, config->chips[chip]);
-  } else if (argc == 5 && std::strcmp(argv[1], "--channel") == 0 && ParseIndex(argv[2], &chip) &&
-             ParseIndex(argv[3], &channel)) {
-    status = vornex::WriteRecordFile(path, config->chips[chip].channels[channel]);
+  if (!channel.empty()) {
+    status = vornex::WriteRecordFile(path.c_str(), config->chips[channel[0]].channels[channel[1]]);
+  } else if (chip >= 0) {
+    status = vornex::WriteRecordFile(path.c_str(), config->chips[chip]);
   } else {
-    return Usage();
+    status = vornex::WriteRecordFile(path.c_str(), *config);
   }
   if (status < 0) {
-    std::fprintf(stderr, "vornexconfig: cannot write %s\n", path);
+    std::fprintf(stderr, "vornexconfig: cannot write %s\n", path.c_str());
     return 1;
   }
   return 0;
