@@ -50,7 +50,7 @@ int32_t RunDialog(int32_t module, CVORNEX& object) {
 }  // namespace
 
 VORNEX_API int32_t VORNEX_ConfigDialog(int32_t module, void*) {
-  CVORNEX* object = vornex::ModuleTable::At(module);
+  const std::shared_ptr<CVORNEX> object = vornex::ModuleTable::At(module);
   if (!object || object->IsPresent() < 0) return VORNEX_E_FAIL;
   try {
     return RunDialog(module, *object);

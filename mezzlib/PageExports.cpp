@@ -25,7 +25,7 @@ PageList* ModulePages(int32_t module, CVORNEX& object, QWidget* parent) {
 VORNEX_API int32_t VORNEX_CreatePages(int32_t module, PageList** list, void* parent) {
   if (!list) return VORNEX_E_INVALIDARG;
   vornex::DestroyPageList(std::exchange(*list, nullptr));
-  CVORNEX* object = vornex::ModuleTable::At(module);
+  const std::shared_ptr<CVORNEX> object = vornex::ModuleTable::At(module);
   if (!object) return VORNEX_E_FAIL;
   try {
     // A module that does not answer still gets a list, an empty one.

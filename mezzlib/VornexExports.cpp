@@ -15,7 +15,7 @@ namespace {
 // Runs op on the module's object; E_FAIL for a bad index or an empty slot.
 template <typename Op>
 int32_t WithModule(int32_t module, Op op) {
-  CVORNEX* object = ModuleTable::At(module);
+  const std::shared_ptr<CVORNEX> object = ModuleTable::At(module);
   return object ? op(*object) : VORNEX_E_FAIL;
 }
 
@@ -36,7 +36,7 @@ VORNEX_API int32_t VORNEX_Init(int32_t module, ModuleReadFn read, ModuleWriteFn 
   if (!read || !write) return VORNEX_E_INVALIDARG;
   ModuleTable::Clear(module);
   // Allocation failure leaves the slot empty; the caller learns it from the next export.
-  ModuleTable::Put(module, std::unique_ptr<CVORNEX>(new (std::nothrow) CVORNEX(read, write)));
+  ModuleTable::Put(module, std::shared_ptr<CVORNEX>(new (std::nothrow) CVORNEX(read, write)));
   return VORNEX_S_OK;
 }
 
