@@ -125,8 +125,11 @@ TEST_F(InterruptTest, DoneEndsTheThread) {
   ASSERT_EQ(x.Init(0), S_OK);
   ASSERT_TRUE(Eventually([&] { return ThreadCount() == before + 1; }));
   ASSERT_EQ(x.InstallInterruptHandler(0, Counting), S_OK);
+  // The same set-up calls the handler while the board is open.
+  ASSERT_TRUE(InterruptUntil([] { return gOtherCalls > 0; }));
   ASSERT_EQ(x.Done(0), S_OK);
   EXPECT_TRUE(Eventually([&] { return ThreadCount() == before; }));
+  gOtherCalls = 0;
   RaiseDspInterrupt();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(gOtherCalls, 0);
