@@ -125,10 +125,12 @@ TEST_F(InterruptTest, DoneEndsTheThread) {
   ASSERT_EQ(x.Init(0), S_OK);
   ASSERT_TRUE(Eventually([&] { return ThreadCount() == before + 1; }));
   ASSERT_EQ(x.InstallInterruptHandler(0, Counting), S_OK);
-  // The same set-up calls the handler while the board is open.
+  // The same set-up calls the handler while the board is open (the first
+  // interrupt may start threads of the platform's own, so count again).
   ASSERT_TRUE(InterruptUntil([] { return gOtherCalls > 0; }));
+  const size_t open = ThreadCount();
   ASSERT_EQ(x.Done(0), S_OK);
-  EXPECT_TRUE(Eventually([&] { return ThreadCount() == before; }));
+  EXPECT_TRUE(Eventually([&] { return ThreadCount() == open - 1; }));
   gOtherCalls = 0;
   RaiseDspInterrupt();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
