@@ -269,6 +269,17 @@ TEST_F(MainWindowTest, ALoadRefreshesThePagesBelowTheOneShown) {
   EXPECT_EQ(tree.PagesBelow(input), (std::vector<int>{input, input + 1, input + 2, input + 3}));
 }
 
+TEST_F(MainWindowTest, CancelKeepsTheWindowAndOkClosesItWithOk) {
+  Start();
+  const int module = FirstOf(Source::Vornex);
+  ASSERT_TRUE(window_->ShowPage(module));
+  window_->Command(CKESTREL_monitorDlg::kCancel);
+  EXPECT_TRUE(window_->isVisible()) << "Cancel reverts the pages and leaves the window open";
+  window_->Command(ui::kIdOk);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(window_->result(), QDialog::Accepted);
+}
+
 TEST_F(MainWindowTest, ClosingLeavesThePageAndDestroyingReturnsTheLibraryPages) {
   Start();
   const int module = FirstOf(Source::Vornex);
