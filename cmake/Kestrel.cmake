@@ -23,6 +23,13 @@ if(KESTREL_SANITIZE)
   set(CMAKE_C_FLAGS_DEBUG "-O1 -g" CACHE STRING "" FORCE)
 endif()
 
+if(KESTREL_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g" CACHE STRING "" FORCE)
+  set(CMAKE_C_FLAGS_DEBUG "-O1 -g" CACHE STRING "" FORCE)
+endif()
+
 if(KESTREL_FUZZ)
   # Coverage for libFuzzer in every module the fuzz targets load.
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -94,7 +101,7 @@ function(kestrel_test name)
   set(environment QT_QPA_PLATFORM=offscreen ${K_ENVIRONMENT})
   string(REPLACE ";" "\\;" environment "${environment}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${environment}")
+                       PROPERTIES ENVIRONMENT "${environment}" LABELS ${name})
 endfunction()
 
 # kestrel_fuzzer(<name> SOURCES ... [LIBS ...] [DEPENDS ...]); a libFuzzer target,
