@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "bench/monitor/BenchRig.h"
+#include "common/CPageTree.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/CHexEdit.h"
 #include "monitor/pages/CDspAccessPage.h"
@@ -29,7 +30,7 @@ struct ShownPage {
     page.SetDevice(&device);
     host.resize(720, 480);
     ok = page.Create(&host);
-    page.setGeometry(0, 0, 720, 480);
+    PlacePage(&page, QRect(0, 0, 720, 480));
     host.show();
     page.OnSetActive();
   }

@@ -111,6 +111,15 @@ TEST_F(DspAccessPageTest, LengthEightFourEightKeepsThenZeroFills) {
   EXPECT_EQ(page_.LengthUpDown()->value(), 8);
 }
 
+TEST_F(DspAccessPageTest, TheEditorFollowsThePagesBottomAndKeepsItsWidth) {
+  const QRect before = page_.HexEditor()->geometry();
+  PlacePage(&page_, QRect(QPoint(0, 0), page_.size() + QSize(80, 60)));
+  const QRect after = page_.HexEditor()->geometry();
+  EXPECT_EQ(after.topLeft(), before.topLeft());
+  EXPECT_EQ(after.width(), before.width());
+  EXPECT_EQ(after.height(), before.height() + 60);
+}
+
 struct BadField {
   uint32_t field;
   const char* text;

@@ -75,6 +75,13 @@ TEST_F(DspAccessTest, WordsOutsideTheWindowMoveIt) {
   EXPECT_EQ(value, 0xCAFEF00Du) << "rounded down to the word";
 }
 
+TEST_F(DspAccessTest, WhereNothingAnswersTheBoardsAnswerIsShown) {
+  uint32_t value = 0;
+  EXPECT_EQ(ReadDsp(*device_, 0xA0000000, &value), S_OK);
+  EXPECT_EQ(device_->m_windowBase, 0xA0000000u);
+  EXPECT_EQ(value, DspWord(0xA0000000));
+}
+
 TEST_F(DspAccessTest, TheExternalBusTakesSixteenBitAccesses) {
   uint32_t value = 0xFFFFFFFF;
   EXPECT_EQ(ReadDsp(*device_, 0x60000002, &value), S_OK);

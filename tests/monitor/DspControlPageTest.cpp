@@ -137,10 +137,10 @@ TEST_F(DspControlPageTest, TwoInterruptsKeepTheLampLitUntilHalfASecondAfterTheSe
   QElapsedTimer sinceFirst;
   sinceFirst.start();
   RunEvents(300);
+  QElapsedTimer sinceSecond;  // the second interrupt comes after the press
+  sinceSecond.start();
   Click(Page::kStart);
   ASSERT_TRUE(RunUntil([&] { return Counter(1) == 2; }));
-  QElapsedTimer sinceSecond;
-  sinceSecond.start();
   RunUntil([&] { return sinceFirst.elapsed() > 550; });
   EXPECT_TRUE(Lit()) << "the second interrupt restarted the 500 ms";
   ASSERT_TRUE(RunUntil([&] { return !Lit(); }));

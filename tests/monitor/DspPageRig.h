@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "common/CPageTree.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -25,7 +26,7 @@ class DspPageTest : public MonitorTest {
     page_.SetDevice(device_);
     host_.resize(720, 480);
     ASSERT_TRUE(page_.Create(&host_));
-    page_.setGeometry(0, 0, 720, 480);
+    PlacePage(&page_, QRect(0, 0, 720, 480));  // as the main window places a page
     host_.show();
     page_.show();
     page_.OnSetActive();
