@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <vector>
+
 #include "bench/monitor/BenchRig.h"
 #include "common/CPageTree.h"
 #include "monitor/core/CBoardDevice.h"
@@ -67,10 +69,20 @@ void BM_DmaReadThroughPage(benchmark::State& state) {
   for (auto _ : state) {
     shown.Click(CPciMasterPage::kDmaRead);
     while (shown.page.TransferRunning() || !shown.page.IsItemEnabled(CPciMasterPage::kDmaRead))
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   if (shown.page.HexEditor()->Buffer().ElementCount() != 0x40000) state.SkipWithError("short block");
 }
 BENCHMARK(BM_DmaReadThroughPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: the same transfer by the library alone, on this thread.
+void BM_DmaReadLibraryAlone(benchmark::State& state) {
+  if (!TheRig().ok) return state.SkipWithError("no board");
+  CBoardDevice device(0);
+  std::vector<uint8_t> buffer(0x40000 * 4);
+  for (auto _ : state)
+    device.m_xkestrel.DMARead(0, 0, static_cast<uint32_t>(buffer.size()), 1, buffer.data(), 0);
+}
+BENCHMARK(BM_DmaReadLibraryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
