@@ -1,6 +1,7 @@
 #include "sim/ProgramRegistry.h"
 
 #include "sim/CounterDemoProgram.h"
+#include "sim/IdleProgram.h"
 
 namespace sim {
 
@@ -15,8 +16,17 @@ std::unique_ptr<ProgramModel> Make() {
   return std::make_unique<Model>();
 }
 
+template <DemoInterrupts mode>
+std::unique_ptr<ProgramModel> MakeDemo() {
+  return std::make_unique<CounterDemoProgram>(mode);
+}
+
 const RegistryEntry kRegistry[] = {
     {ProgramModelId::CounterDemo, &Make<CounterDemoProgram>},
+    {ProgramModelId::PciMaster, &Make<IdleProgram>},
+    {ProgramModelId::DemoCountOnly, &MakeDemo<DemoInterrupts::kCountOnly>},
+    {ProgramModelId::DemoPeriodic, &MakeDemo<DemoInterrupts::kRaiseEveryPeriod>},
+    {ProgramModelId::DemoAnswering, &MakeDemo<DemoInterrupts::kAnswerEach>},
 };
 }  // namespace
 

@@ -23,6 +23,9 @@ enum class ProgramModelId : uint32_t {
   DdcFifoTest = 4,   // image 200: the DDC FIFO tests
   SdramTest = 5,     // image 206: the SDRAM tests
   PciMaster = 6,     // image 198: the PCI-master transfers
+  DemoCountOnly = 7,    // sample1.a0: counts, raises no interrupt
+  DemoPeriodic = 8,     // sample2.a0: a DSP-to-host interrupt every 100 ms
+  DemoAnswering = 9,    // sample3.a0: answers each host interrupt
 };
 
 // The four words as they stand in DSP memory, lowest address first: two magic

@@ -69,13 +69,22 @@ uintptr_t ArenaLocked() {
   std::abort();
 }
 
-// The range holding an address, nullptr for ordinary memory; faults on a
-// reserved address that no view maps.
-inline const Range* Lookup(const volatile void* address, const char* what) {
+// The range holding an address, nullptr for ordinary memory; *unmapped is set
+// for a reserved address that no view maps.
+inline const Range* Find(const volatile void* address, bool* unmapped) {
   const uintptr_t offset = reinterpret_cast<uintptr_t>(address) - gArenaBase.load(std::memory_order_relaxed);
+  *unmapped = false;
   if (offset >= kArenaSize) return nullptr;
   const Range* range = gSlots[offset / kRangeGranularity].load(std::memory_order_acquire);
-  if (range == nullptr || reinterpret_cast<uintptr_t>(address) - range->base >= range->length) Fault(address, what);
+  *unmapped = range == nullptr || reinterpret_cast<uintptr_t>(address) - range->base >= range->length;
+  return *unmapped ? nullptr : range;
+}
+
+// As Find, but faults on a reserved address that no view maps.
+inline const Range* Lookup(const volatile void* address, const char* what) {
+  bool unmapped = false;
+  const Range* range = Find(address, &unmapped);
+  if (unmapped) Fault(address, what);
   return range;
 }
 
@@ -87,8 +96,7 @@ inline int64_t BarOffset(const Range& range, const volatile void* address, size_
 }
 
 template <typename T>
-T ReadDevice(const volatile void* address) {
-  const Range* range = Lookup(address, "read");
+T ReadRange(const Range* range, const volatile void* address) {
   if (range == nullptr) return *static_cast<const volatile T*>(address);
   const int64_t offset = BarOffset(*range, address, sizeof(T));
   if (offset < 0) return static_cast<T>(~T{0});
@@ -96,14 +104,41 @@ T ReadDevice(const volatile void* address) {
 }
 
 template <typename T>
-void WriteDevice(volatile void* address, T value) {
-  const Range* range = Lookup(address, "write");
+T ReadDevice(const volatile void* address) {
+  return ReadRange<T>(Lookup(address, "read"), address);
+}
+
+template <typename T>
+void WriteRange(const Range* range, volatile void* address, T value) {
   if (range == nullptr) {
     *static_cast<volatile T*>(address) = value;
     return;
   }
   const int64_t offset = BarOffset(*range, address, sizeof(T));
   if (offset >= 0) range->target.function->Write(range->target.bar, offset, static_cast<bus::Width>(sizeof(T)), value);
+}
+
+template <typename T>
+void WriteDevice(volatile void* address, T value) {
+  WriteRange<T>(Lookup(address, "write"), address, value);
+}
+
+template <typename T>
+int32_t TryRead(const volatile void* address, T* value) {
+  bool unmapped = false;
+  const Range* range = Find(address, &unmapped);
+  if (unmapped) return KIO_FAULT_ACCESS_VIOLATION;
+  *value = ReadRange<T>(range, address);
+  return 0;
+}
+
+template <typename T>
+int32_t TryWrite(volatile void* address, T value) {
+  bool unmapped = false;
+  const Range* range = Find(address, &unmapped);
+  if (unmapped) return KIO_FAULT_ACCESS_VIOLATION;
+  WriteRange<T>(range, address, value);
+  return 0;
 }
 
 struct PortRange {
@@ -190,6 +225,11 @@ uint32_t kio_read32(const volatile void* a) { return ReadDevice<uint32_t>(a); }
 void kio_write8(volatile void* a, uint8_t v) { WriteDevice<uint8_t>(a, v); }
 void kio_write16(volatile void* a, uint16_t v) { WriteDevice<uint16_t>(a, v); }
 void kio_write32(volatile void* a, uint32_t v) { WriteDevice<uint32_t>(a, v); }
+
+int32_t kio_try_read16(const volatile void* a, uint16_t* v) { return io::TryRead<uint16_t>(a, v); }
+int32_t kio_try_read32(const volatile void* a, uint32_t* v) { return io::TryRead<uint32_t>(a, v); }
+int32_t kio_try_write16(volatile void* a, uint16_t v) { return io::TryWrite<uint16_t>(a, v); }
+int32_t kio_try_write32(volatile void* a, uint32_t v) { return io::TryWrite<uint32_t>(a, v); }
 
 void kio_read_block(void* destination, const volatile void* source, size_t length) {
   if (length == 0) return;

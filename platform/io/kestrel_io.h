@@ -24,6 +24,16 @@ void kio_write8(volatile void* address, uint8_t value);
 void kio_write16(volatile void* address, uint16_t value);
 void kio_write32(volatile void* address, uint32_t value);
 
+/* Checked accessors for callers that must survive a bad address: where the
+ * plain accessors end the process on an address that no view maps (a view
+ * that was released, for instance), these return KIO_FAULT_ACCESS_VIOLATION
+ * and touch nothing (*value is left as it was). 0 on success. */
+#define KIO_FAULT_ACCESS_VIOLATION ((int32_t)0xC0000005)
+int32_t kio_try_read16(const volatile void* address, uint16_t* value);
+int32_t kio_try_read32(const volatile void* address, uint32_t* value);
+int32_t kio_try_write16(volatile void* address, uint16_t value);
+int32_t kio_try_write32(volatile void* address, uint32_t value);
+
 /* Copies length bytes from device memory to ordinary memory, and back. */
 void kio_read_block(void* destination, const volatile void* source, size_t length);
 void kio_write_block(volatile void* destination, const void* source, size_t length);

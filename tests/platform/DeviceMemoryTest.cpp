@@ -116,6 +116,36 @@ TEST(DeviceMemoryDeathTest, AccessAfterTheViewIsGoneFaults) {
   EXPECT_DEATH(io::Read32(address), "access violation");
 }
 
+TEST(DeviceMemory, CheckedAccessorsReachTheDeviceAndReportAGoneViewWithoutTouchingIt) {
+  Machine();
+  char* address = nullptr;
+  {
+    ProcessView view(kernel::SlotBar(1, 0).address, 4096);
+    address = view.address;
+    EXPECT_EQ(kio_try_write32(address + 4, 0x12345678), 0);
+    EXPECT_EQ(kio_try_write16(address + 8, 0xBEEF), 0);
+    uint32_t word = 0;
+    uint16_t half = 0;
+    EXPECT_EQ(kio_try_read32(address + 4, &word), 0);
+    EXPECT_EQ(kio_try_read16(address + 8, &half), 0);
+    EXPECT_EQ(word, 0x12345678u);
+    EXPECT_EQ(half, 0xBEEF);
+    EXPECT_EQ(Machine().functions[1].Word(4), 0x12345678u);
+  }
+  uint32_t word = 0xA5A5A5A5;
+  uint16_t half = 0x5A5A;
+  EXPECT_EQ(kio_try_read32(address + 4, &word), KIO_FAULT_ACCESS_VIOLATION);
+  EXPECT_EQ(kio_try_read16(address + 8, &half), KIO_FAULT_ACCESS_VIOLATION);
+  EXPECT_EQ(word, 0xA5A5A5A5u) << "a faulting read leaves the output as it was";
+  EXPECT_EQ(half, 0x5A5A);
+  EXPECT_EQ(kio_try_write32(address + 4, 1), KIO_FAULT_ACCESS_VIOLATION);
+  EXPECT_EQ(kio_try_write16(address + 8, 1), KIO_FAULT_ACCESS_VIOLATION);
+  uint32_t plain = 3;
+  EXPECT_EQ(kio_try_write32(&plain, 4), 0) << "ordinary memory is a plain access";
+  EXPECT_EQ(kio_try_read32(&plain, &word), 0);
+  EXPECT_EQ(word, 4u);
+}
+
 TEST(DeviceMemory, ViewsAreRefusedForBadArgumentsAndInjectedFailures) {
   Machine();
   kernel::Handle handle = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "sim/Board.h"
 #include "sim/CounterDemoProgram.h"
 #include "sim/Inspector.h"
@@ -20,11 +22,11 @@ class DspCoreTest : public testing::Test {
   ~DspCoreTest() override { board_.Connect(nullptr); }
 
   // Reset, write the image words from DSP address 0, start with DSPINT.
-  void Load(bool signed_) {
+  void Load(bool signed_, sim::ProgramModelId model = sim::ProgramModelId::CounterDemo) {
     bus_.WritePort(4, 1);
     for (uint32_t a = 0; a < 0x200; a += 4) bus_.Write32(a, 0x01000000u + a);
     if (signed_) {
-      const auto words = sim::ProgramSignatureWords(sim::ProgramModelId::CounterDemo);
+      const auto words = sim::ProgramSignatureWords(model);
       for (uint32_t i = 0; i < 4; ++i) bus_.Write32(sim::kProgramSignatureAddress + 4 * i, words[i]);
     }
     for (uint32_t a : {0x10000u, 0x10004u, 0x10008u, 0x1000Cu}) bus_.Write32(a, 0);
@@ -90,5 +92,40 @@ TEST_F(DspCoreTest, DamagedSignatureIsNoSignature) {
   bus_.WritePort(4, 2);
   EXPECT_EQ(inspect_.ProgramName(), "");
 }
+
+struct DemoCase {
+  sim::ProgramModelId model;
+  uint32_t period;            // the fourth word
+  bool raisesOnItsOwn;        // a DSP-to-host interrupt every period
+  uint32_t raisedPerAnswer;   // DSP-to-host interrupts per host interrupt
+};
+
+void PrintTo(const DemoCase& c, std::ostream* os) { *os << "model " << static_cast<uint32_t>(c.model); }
+
+class DemonstrationPrograms : public DspCoreTest, public testing::WithParamInterface<DemoCase> {};
+
+TEST_P(DemonstrationPrograms, CountAndTreatInterruptsTheirOwnWay) {
+  const DemoCase& c = GetParam();
+  Load(true, c.model);
+  bus_.WritePort(4, 2);
+  ASSERT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kCounter) > 0; }));
+  EXPECT_EQ(bus_.Read32(CounterDemoProgram::kPeriod), c.period);
+  for (int i = 0; i < 2; ++i) bus_.WritePort(4, 2);
+  EXPECT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kInterruptsReceived) == 2; }));
+  if (c.raisesOnItsOwn) {
+    EXPECT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kInterruptsRaised) >= 1; }));
+  } else {
+    EXPECT_TRUE(simtest::Eventually(
+        [&] { return bus_.Read32(CounterDemoProgram::kInterruptsRaised) == 2 * c.raisedPerAnswer; }));
+    // Longer than a period of the periodic program: nothing raised on its own.
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(bus_.Read32(CounterDemoProgram::kInterruptsRaised), 2 * c.raisedPerAnswer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DemonstrationPrograms,
+                         testing::Values(DemoCase{sim::ProgramModelId::DemoCountOnly, 0, false, 0},
+                                         DemoCase{sim::ProgramModelId::DemoPeriodic, 100, true, 0},
+                                         DemoCase{sim::ProgramModelId::DemoAnswering, 0, false, 1}));
 
 }  // namespace

@@ -1,8 +1,9 @@
-// kestrel_programimage <id> <output file>: writes the built-in DSP program
-// image <id> (193, 198, 200, 203 or 206) as ASCII-Hex text, byte for byte in
-// the form the monitor's program resources have. The code words are
-// pseudo-random stand-ins; the board model only needs the signature in the
-// start block to know which program it runs.
+// kestrel_programimage <name> <output file>: writes the built-in DSP program
+// image <name> (193, 198, 200, 203 or 206) or the demonstration program
+// <name> (sample1, sample2 or sample3, delivered as files beside the monitor)
+// as ASCII-Hex text, byte for byte in the form the monitor's program resources
+// have. The code words are pseudo-random stand-ins; the board model only needs
+// the signature in the start block to know which program it runs.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +22,8 @@ struct Segment {
 };
 
 struct BuiltInImage {
-  uint32_t id;
+  const char* name;
+  uint32_t seed;  // of the code words
   sim::ProgramModelId model;
   std::vector<Segment> segments;
   // Sections that follow another one inside a segment: the converter starts
@@ -35,11 +37,15 @@ using Model = sim::ProgramModelId;
 // segment holds a second section from 0x4800 on.
 
 const BuiltInImage kImages[] = {
-    {193, Model::FilterSignal, {{0x0000, 0x01FF}, {0x06E0, 0x60A7}, {0x60C0, 0x66AB}, {0x66B0, 0x6AAF}}, {}},
-    {198, Model::PciMaster, {{0x0000, 0x01FF}, {0x04A0, 0x162B}, {0x1630, 0x1A2F}}, {}},
-    {200, Model::DdcFifoTest, {{0x0000, 0x01FF}, {0x0A00, 0x4943}, {0x4948, 0x4D47}}, {0x4800}},
-    {203, Model::AdcSignal, {{0x0000, 0x01FF}, {0x9B80, 0x16E2F}, {0x16E40, 0x176AB}, {0x176B0, 0x17AAF}}, {}},
-    {206, Model::SdramTest, {{0x0000, 0x01FF}, {0x0460, 0x1D7B}, {0x1D80, 0x217F}}, {}},
+    {"193", 193, Model::FilterSignal, {{0x0000, 0x01FF}, {0x06E0, 0x60A7}, {0x60C0, 0x66AB}, {0x66B0, 0x6AAF}}, {}},
+    {"198", 198, Model::PciMaster, {{0x0000, 0x01FF}, {0x04A0, 0x162B}, {0x1630, 0x1A2F}}, {}},
+    {"200", 200, Model::DdcFifoTest, {{0x0000, 0x01FF}, {0x0A00, 0x4943}, {0x4948, 0x4D47}}, {0x4800}},
+    {"203", 203, Model::AdcSignal, {{0x0000, 0x01FF}, {0x9B80, 0x16E2F}, {0x16E40, 0x176AB}, {0x176B0, 0x17AAF}}, {}},
+    {"206", 206, Model::SdramTest, {{0x0000, 0x01FF}, {0x0460, 0x1D7B}, {0x1D80, 0x217F}}, {}},
+    // The demonstration programs: a start block and one small code segment.
+    {"sample1", 1, Model::DemoCountOnly, {{0x0000, 0x01FF}, {0x0200, 0x05FF}}, {}},
+    {"sample2", 2, Model::DemoPeriodic, {{0x0000, 0x01FF}, {0x0200, 0x05FF}}, {}},
+    {"sample3", 3, Model::DemoAnswering, {{0x0000, 0x01FF}, {0x0200, 0x05FF}}, {}},
 };
 
 constexpr size_t kWordsPerLine = monitor::kProgramFieldsPerLine / 4;
@@ -97,7 +103,7 @@ void AppendDataLines(std::string& text, const Segment& segment, const std::vecto
 
 std::string ImageText(const BuiltInImage& image) {
   std::string text{monitor::kProgramTextStart, '\r', '\n'};
-  CodeWords code(image.id);
+  CodeWords code(image.seed);
   for (const Segment& segment : image.segments) {
     AppendAddressRecord(text, segment.first);
     AppendDataLines(text, segment, SegmentWords(segment, image.model, code), image.sectionStarts);
@@ -106,9 +112,9 @@ std::string ImageText(const BuiltInImage& image) {
   return text;
 }
 
-const BuiltInImage* FindImage(const char* id) {
+const BuiltInImage* FindImage(const std::string& name) {
   for (const BuiltInImage& image : kImages) {
-    if (std::to_string(image.id) == id) return &image;
+    if (name == image.name) return &image;
   }
   return nullptr;
 }
@@ -133,8 +139,8 @@ bool WriteFile(const char* path, const std::string& text) {
 int main(int argc, char** argv) {
   const BuiltInImage* image = argc == 3 ? FindImage(argv[1]) : nullptr;
   if (!image) {
-    std::fprintf(stderr, "usage: kestrel_programimage <id> <output file>; ids:");
-    for (const BuiltInImage& known : kImages) std::fprintf(stderr, " %u", known.id);
+    std::fprintf(stderr, "usage: kestrel_programimage <name> <output file>; names:");
+    for (const BuiltInImage& known : kImages) std::fprintf(stderr, " %s", known.name);
     std::fprintf(stderr, "\n");
     return 2;
   }

@@ -1,0 +1,27 @@
+#include "bench/monitor/BenchRig.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/kernel/Pnp.h"
+
+namespace monitor_bench {
+
+Rig::Rig() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "bench_monitor";
+  static char* argv[] = {name, nullptr};
+  app = new QApplication(argc, argv);
+  kernel::BootOptions options;
+  options.functions.emplace_back(&board, kernel::SlotOptions{});
+  std::string error;
+  ok = kernel::Boot(options, &error) == kernel::kStatusSuccess;
+}
+
+Rig& TheRig() {
+  static Rig* rig = new Rig;
+  return *rig;
+}
+
+}  // namespace monitor_bench

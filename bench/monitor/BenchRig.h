@@ -1,0 +1,21 @@
+#pragma once
+// The application and one board of the board model (four chips) behind the
+// driver, booted once for every benchmark of the binary.
+
+#include <QApplication>
+
+#include "sim/Board.h"
+
+namespace monitor_bench {
+
+struct Rig {
+  sim::Board board{sim::BoardConfig{}};
+  QApplication* app = nullptr;
+  bool ok = false;
+  Rig();
+};
+
+// Made on first use; lives to the end of the process, as the driver's boards do.
+Rig& TheRig();
+
+}  // namespace monitor_bench

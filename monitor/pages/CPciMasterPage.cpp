@@ -1,0 +1,88 @@
+#include "monitor/pages/CPciMasterPage.h"
+
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/core/CHexEdit.h"
+#include "monitor/core/DspAccess.h"
+#include "platform/ui/StringTable.h"
+
+namespace {
+// Flag bit 0: the DSP address steps through the transfer.
+constexpr uint32_t kIncrementFlag = 1;
+}  // namespace
+
+bool CPciMasterPage::OnInitDialog() {
+  CDspAccessPage::OnInitDialog();
+  UpdateDmaButtons();
+  return true;
+}
+
+void CPciMasterPage::OnSetActive() {
+  m_bSetupOk = false;
+  if (m_pDevice) {
+    const int32_t unmap = m_pDevice->UnmapWindow();
+    const int32_t load = m_pDevice->LoadProgramResource(kProgram, 1);
+    const int32_t map = m_pDevice->MapWindow(0);
+    m_bSetupOk = unmap >= 0 && load >= 0 && map >= 0;
+  }
+  UpdateDmaButtons();
+  if (!m_bSetupOk) ui::MessageBoxString(this, os::ExecutableModule(), kSetupFailedMessage, ui::kMbIconStop);
+}
+
+void CPciMasterPage::OnKillActive() {
+  if (!m_pDevice) return;
+  m_pDevice->m_xkestrel.Reset(static_cast<uint32_t>(m_pDevice->m_board), 1);
+  m_pDevice->UnmapWindow();
+}
+
+void CPciMasterPage::OnCommand(uint32_t id, int code) {
+  if (code == ui::kClicked && id == kDmaRead) return OnDmaRead();
+  if (code == ui::kClicked && id == kDmaWrite) return OnDmaWrite();
+  CDspAccessPage::OnCommand(id, code);
+}
+
+void CPciMasterPage::OnMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) {
+  if (message == kTransferDone) return OnTransferDone();
+  CDspAccessPage::OnMessage(message, wParam, lParam);
+}
+
+void CPciMasterPage::OnDmaRead() {
+  m_increment = IsItemChecked(kIncrement);
+  if (!m_pDevice || !TakeBlockFields(0)) return;
+  m_unit = monitor::IsExternalBus(m_blockAddress) ? 2 : 4;
+  StartTransfer(DmaTransfer::Direction::kFromDsp, std::vector<uint8_t>(static_cast<size_t>(m_length) * m_unit));
+}
+
+void CPciMasterPage::OnDmaWrite() {
+  m_increment = IsItemChecked(kIncrement);
+  if (!m_pDevice || !TakeBlockFields(kLowestWriteAddress)) return;
+  // What is written is the editor's contents, whatever the length box says now.
+  StartTransfer(DmaTransfer::Direction::kToDsp, m_pHexEdit->Data());
+}
+
+void CPciMasterPage::StartTransfer(DmaTransfer::Direction direction, std::vector<uint8_t> buffer) {
+  m_direction = direction;
+  m_transfer.Start(m_pDevice->m_xkestrel, static_cast<uint32_t>(m_pDevice->m_board), direction, m_blockAddress,
+                   m_increment ? kIncrementFlag : 0, std::move(buffer), Handle(), kTransferDone);
+  UpdateDmaButtons();
+  ShowBlockFields();
+}
+
+void CPciMasterPage::OnTransferDone() {
+  if (m_transfer.Running()) return;
+  int32_t status = 0;  // the library's result is not examined: the buffer is shown as it was left
+  std::vector<uint8_t> buffer = m_transfer.Finish(&status);
+  if (m_direction == DmaTransfer::Direction::kFromDsp) {
+    ShowBlock(buffer.data(), buffer.size(), m_unit);
+  } else {
+    m_pHexEdit->SetAddressOffset(m_blockAddress);
+    m_pHexEdit->viewport()->update();
+  }
+  ShowBlockFields();
+  UpdateDmaButtons();
+}
+
+void CPciMasterPage::UpdateDmaButtons() {
+  const bool enabled = m_bSetupOk && !m_transfer.Running();
+  EnableItem(kDmaRead, enabled);
+  EnableItem(kDmaWrite, enabled);
+}

@@ -1,0 +1,122 @@
+// The page "Режим PCI-master": program 198 loaded while it is shown, DMA Read
+// and DMA Write of blocks, the lower bound of writes, and a transfer that never
+// completes leaving the window usable.
+#include <gtest/gtest.h>
+
+#include <QSpinBox>
+
+#include "monitor/core/CHexEdit.h"
+#include "monitor/core/DspAccess.h"
+#include "monitor/pages/CPciMasterPage.h"
+#include "tests/monitor/DspPageRig.h"
+
+namespace monitor_test {
+namespace {
+
+using Page = CPciMasterPage;
+
+class PciMasterPageTest : public DspPageTest<CPciMasterPage> {
+ protected:
+  const CHexBuffer& Editor() const { return page_.HexEditor()->Buffer(); }
+  bool Idle() const { return !page_.TransferRunning() && page_.IsItemEnabled(Page::kDmaRead); }
+};
+
+TEST_F(PciMasterPageTest, ShowingLoadsAndStartsProgram198AndEnablesTheTransfers) {
+  Start();
+  EXPECT_TRUE(page_.SetupSucceeded());
+  EXPECT_EQ(Inspect().ProgramName(), "idle");
+  EXPECT_EQ(Inspect().DspStarts(), 1u);
+  EXPECT_EQ(device_->m_windowBase, 0u);
+  EXPECT_TRUE(page_.IsItemEnabled(Page::kDmaRead));
+  EXPECT_TRUE(page_.IsItemEnabled(Page::kDmaWrite));
+  EXPECT_TRUE(page_.IsItemChecked(Page::kIncrement));
+  EXPECT_FALSE(page_.IsItemEnabled(Page::kIncrement));
+  EXPECT_EQ(Messages(10006), 0u);
+  page_.OnKillActive();
+  EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Halted) << "hiding resets the DSP";
+  page_.OnSetActive();
+  EXPECT_EQ(Inspect().DspStarts(), 2u) << "shown again, loaded and started again";
+}
+
+struct DmaReadCase {
+  const char* address;
+  uint32_t dspAddress;
+  int unit;
+};
+
+void PrintTo(const DmaReadCase& c, std::ostream* os) { *os << c.address; }
+
+class PciMasterDmaRead : public PciMasterPageTest, public testing::WithParamInterface<DmaReadCase> {};
+
+TEST_P(PciMasterDmaRead, ShowsEightUnitsOfTheAddressClass) {
+  const DmaReadCase& c = GetParam();
+  Start();
+  Type(Page::kBlockAddress, c.address);
+  Click(Page::kDmaRead);
+  ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+  EXPECT_EQ(Editor().ElementSize(), c.unit);
+  ASSERT_EQ(Editor().Data().size(), 8u * c.unit);
+  for (uint32_t i = 0; i < 8; ++i) {
+    const uint32_t address = c.dspAddress + static_cast<uint32_t>(c.unit) * i;
+    const uint32_t expected = c.unit == 4 ? DspWord(address) : BoardOf(0).GetDspBus().Read(address, bus::Width::Half);
+    EXPECT_EQ(Editor().Element(i), expected) << i;
+  }
+  const auto segments = Inspect().MasterSegments();
+  ASSERT_FALSE(segments.empty());
+  EXPECT_EQ(Text(Page::kBlockAddress), QString::asprintf("0x%08X", c.dspAddress).toStdString());
+  EXPECT_EQ(Text(Page::kLength), "8");
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, PciMasterDmaRead,
+                         testing::Values(DmaReadCase{"0", 0x00000000, 4}, DmaReadCase{"0x60000000", 0x60000000, 2}));
+
+TEST_F(PciMasterPageTest, DmaWriteMovesTheEditorsContents) {
+  Start();
+  const uint32_t words[8] = {11, 12, 13, 14, 15, 16, 17, 18};
+  page_.HexEditor()->SetData(words, sizeof words);
+  Type(Page::kBlockAddress, "0x00020000");
+  Type(Page::kLength, "2");  // typed only: the editor's size is what goes
+  Click(Page::kDmaWrite);
+  ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(DspWord(0x00020000 + 4 * i), 11 + i);
+  EXPECT_EQ(page_.LengthUpDown()->value(), 2);
+}
+
+TEST_F(PciMasterPageTest, WritesBelowTheProgramAreaAreRefused) {
+  Start();
+  const uint32_t before = DspWord(0x0001FFFC);
+  Type(Page::kBlockAddress, "0x0001FFFC");
+  Click(Page::kDmaWrite);
+  ASSERT_EQ(Messages(10004), 1u);
+  EXPECT_NE(shell_.messageBoxes.back().text.find("от 0x00020000 до 0xFFFFFFFF"), std::string::npos);
+  EXPECT_FALSE(page_.TransferRunning());
+  RunEvents(20);
+  EXPECT_EQ(DspWord(0x0001FFFC), before);
+  EXPECT_TRUE(Inspect().MasterSegments().empty());
+}
+
+TEST_F(PciMasterPageTest, ATransferThatNeverEndsLeavesTheWindowUsable) {
+  sim::BoardConfig stalled = Board();
+  stalled.faults.dspNoHostInterrupt = true;
+  Start(stalled);
+  Click(Page::kDmaRead);
+  EXPECT_TRUE(page_.TransferRunning());
+  EXPECT_FALSE(page_.IsItemEnabled(Page::kDmaRead));
+  EXPECT_FALSE(page_.IsItemEnabled(Page::kDmaWrite));
+  ASSERT_TRUE(RunUntil([&] { return !Inspect().MasterSegments().empty(); }));
+  // The user interface goes on: a single read works and the page can be left.
+  Type(Page::kAddress, "0x100");
+  Click(Page::kRead);
+  EXPECT_EQ(Text(Page::kData), QString::asprintf("0x%08X", DspWord(0x100)).toStdString());
+  page_.OnKillActive();
+  page_.OnSetActive();
+  EXPECT_FALSE(page_.IsItemEnabled(Page::kDmaRead)) << "not while the transfer still runs";
+  // The missing completion interrupt arrives after all.
+  BoardOf(0).GetHostPort().RaiseHostInterrupt();
+  ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+  EXPECT_TRUE(page_.IsItemEnabled(Page::kDmaWrite));
+  EXPECT_EQ(Editor().ElementCount(), 8u);
+}
+
+}  // namespace
+}  // namespace monitor_test
