@@ -1,6 +1,7 @@
 #include "sim/ProgramRegistry.h"
 
 #include "sim/CounterDemoProgram.h"
+#include "sim/SdramTestProgram.h"
 
 namespace sim {
 
@@ -17,6 +18,7 @@ std::unique_ptr<ProgramModel> Make() {
 
 const RegistryEntry kRegistry[] = {
     {ProgramModelId::CounterDemo, &Make<CounterDemoProgram>},
+    {ProgramModelId::SdramTest, &Make<SdramTestProgram>},
 };
 }  // namespace
 

@@ -1,0 +1,36 @@
+#include "monitor/tests/TestWorker.h"
+
+#include <chrono>
+
+// The body uses the page's context: the thread is joined, never left behind.
+TestWorker::~TestWorker() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TestWorker::Start(std::function<void()> body) {
+  if (thread_.joinable()) thread_.join();
+  {
+    std::lock_guard lock(mutex_);
+    done_ = false;
+  }
+  thread_ = std::thread([this, body = std::move(body)] {
+    body();
+    std::lock_guard lock(mutex_);
+    done_ = true;
+    ended_.notify_all();
+  });
+}
+
+bool TestWorker::Running() const {
+  std::lock_guard lock(mutex_);
+  return !done_;
+}
+
+bool TestWorker::WaitFor(int timeoutMs) {
+  {
+    std::unique_lock lock(mutex_);
+    if (!ended_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done_; })) return false;
+  }
+  if (thread_.joinable()) thread_.join();
+  return true;
+}

@@ -1,0 +1,97 @@
+#include "sim/SdramTestProgram.h"
+
+#include <chrono>
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kFillMark = 0x5A000000;
+
+using Pattern = uint32_t (*)(uint32_t index);
+uint32_t Fill(uint32_t i) { return (i * 4) ^ kFillMark; }
+uint32_t WalkingOne(uint32_t i) { return 1u << (i % 32); }
+uint32_t WalkingZero(uint32_t i) { return ~(1u << (i % 32)); }
+
+class SdramRun {
+ public:
+  SdramRun(ProgramContext& c, uint32_t command) : c_(c) {
+    start_ = c.ReadWord(SdramTestProgram::kStart) & ~3u;
+    end_ = c.ReadWord(SdramTestProgram::kEnd) & ~3u;
+    if (end_ < start_) end_ = start_;
+    if (end_ > 0x08000000) end_ = 0x08000000;
+    words_ = (end_ - start_) / 4;
+    phases_ = command == SdramTestProgram::kFull ? 6 : 2;
+  }
+
+  // One pass; false when the DSP was reset meanwhile.
+  bool Pass() {
+    c_.WriteWord(SdramTestProgram::kProgress, 0);
+    const Pattern patterns[] = {&Fill, &WalkingOne, &WalkingZero};
+    for (uint32_t phase = 0; phase < phases_; ++phase) {
+      const Pattern pattern = patterns[phase / 2];
+      const bool verify = phase % 2 == 1;
+      for (uint32_t i = 0; i < words_; ++i) {
+        const uint32_t address = SdramTestProgram::kSdramBase + start_ + 4 * i;
+        if (verify)
+          Check(address, pattern(i));
+        else
+          c_.WriteWord(address, pattern(i));
+        if ((i + 1) % SdramTestProgram::kStep == 0 && !Report(phase, i + 1)) return false;
+      }
+    }
+    c_.WriteWord(SdramTestProgram::kProgress, words_);
+    return true;
+  }
+
+ private:
+  void Check(uint32_t address, uint32_t written) {
+    const uint32_t read = c_.ReadWord(address);
+    if (read == written) return;
+    const uint32_t recorded = c_.ReadWord(SdramTestProgram::kEntryCount);
+    if (recorded < SdramTestProgram::kMaxEntries) {
+      const uint32_t entry = SdramTestProgram::kEntries + 16 * recorded;
+      c_.WriteWord(entry, address);
+      c_.WriteWord(entry + 4, written);
+      c_.WriteWord(entry + 8, read);
+      c_.WriteWord(entry + 12, 0);
+      c_.WriteWord(SdramTestProgram::kEntryCount, recorded + 1);
+    }
+    c_.WriteWord(SdramTestProgram::kErrors, c_.ReadWord(SdramTestProgram::kErrors) + 1);
+  }
+
+  // Progress over all phases of the pass, in whole steps; the last step of
+  // the pass is written by Pass itself.
+  bool Report(uint32_t phase, uint32_t done) {
+    const uint64_t overall = (uint64_t{phase} * words_ + done) / phases_;
+    const uint32_t progress = static_cast<uint32_t>(overall - overall % SdramTestProgram::kStep);
+    if (progress < words_) c_.WriteWord(SdramTestProgram::kProgress, progress);
+    return c_.Wait(std::chrono::microseconds(0));
+  }
+
+  ProgramContext& c_;
+  uint32_t start_ = 0, end_ = 0, words_ = 0, phases_ = 2;
+};
+
+bool Endless(uint32_t passes) { return passes == 0xFFFF || passes == 0xFFFFFFFF; }
+
+}  // namespace
+
+void SdramTestProgram::Run(ProgramContext& context) {
+  for (;;) {
+    // The host writes its block, then interrupts: that starts a run.
+    while (context.TakeHostInterrupts() == 0)
+      if (!context.Wait(std::chrono::milliseconds(50))) return;
+    const uint32_t command = context.ReadWord(kCommand);
+    const uint32_t passes = context.ReadWord(kPasses);
+    for (uint32_t address : {kProgress, kPassesDone, kErrors, kEntryCount}) context.WriteWord(address, 0);
+    if (command != kQuick && command != kFull) continue;
+    SdramRun run(context, command);
+    for (uint32_t done = 0; Endless(passes) || done < passes;) {
+      if (!run.Pass()) return;
+      context.WriteWord(kPassesDone, ++done);
+    }
+  }
+}
+
+}  // namespace sim
