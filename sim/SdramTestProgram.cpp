@@ -27,6 +27,7 @@ class SdramRun {
   // One pass; false when the DSP was reset meanwhile.
   bool Pass() {
     c_.WriteWord(SdramTestProgram::kProgress, 0);
+    shown_ = 0;
     const Pattern patterns[] = {&Fill, &WalkingOne, &WalkingZero};
     for (uint32_t phase = 0; phase < phases_; ++phase) {
       const Pattern pattern = patterns[phase / 2];
@@ -65,12 +66,13 @@ class SdramRun {
   bool Report(uint32_t phase, uint32_t done) {
     const uint64_t overall = (uint64_t{phase} * words_ + done) / phases_;
     const uint32_t progress = static_cast<uint32_t>(overall - overall % SdramTestProgram::kStep);
-    if (progress < words_) c_.WriteWord(SdramTestProgram::kProgress, progress);
+    if (progress != shown_ && progress < words_) c_.WriteWord(SdramTestProgram::kProgress, shown_ = progress);
     return c_.Wait(std::chrono::microseconds(0));
   }
 
   ProgramContext& c_;
   uint32_t start_ = 0, end_ = 0, words_ = 0, phases_ = 2;
+  uint32_t shown_ = 0;  // the progress count last written
 };
 
 bool Endless(uint32_t passes) { return passes == 0xFFFF || passes == 0xFFFFFFFF; }
