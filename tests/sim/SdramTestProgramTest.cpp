@@ -117,7 +117,7 @@ TEST(SdramTestProgram, LoopRunsPassAfterPassUntilStopped) {
   dsp.Command(SdramTestProgram::kQuick, 0xFFFF, kRange);
   SdramTestProgram().Run(dsp);
   EXPECT_EQ(dsp.internal[SdramTestProgram::kPassesDone], 3u);
-  // Every pass after the first starts its count at 0 again from a full pass.
+  // Every pass after a complete one starts its count at 0 again.
   int restarts = 0;
   for (size_t i = 1; i < dsp.progress.size(); ++i)
     if (dsp.progress[i] < dsp.progress[i - 1]) {
@@ -125,7 +125,7 @@ TEST(SdramTestProgram, LoopRunsPassAfterPassUntilStopped) {
       EXPECT_EQ(dsp.progress[i], 0u);
       ++restarts;
     }
-  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(restarts, 3);  // the fourth pass had begun when the reset came
 }
 
 TEST(SdramTestProgram, DoesNothingBeforeTheHostInterrupt) {
