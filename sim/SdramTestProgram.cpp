@@ -1,5 +1,7 @@
 #include "sim/SdramTestProgram.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 
 namespace sim {
@@ -7,6 +9,7 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kFillMark = 0x5A000000;
+constexpr uint32_t kResetLook = 32768;  // words between looks for a reset
 
 using Pattern = uint32_t (*)(uint32_t index);
 uint32_t Fill(uint32_t i) { return (i * 4) ^ kFillMark; }
@@ -24,7 +27,8 @@ class SdramRun {
     phases_ = command == SdramTestProgram::kFull ? 6 : 2;
   }
 
-  // One pass; false when the DSP was reset meanwhile.
+  // One pass; false when the DSP was reset meanwhile. Each phase moves the
+  // range in bursts of one step (512 words).
   bool Pass() {
     c_.WriteWord(SdramTestProgram::kProgress, 0);
     shown_ = 0;
@@ -32,13 +36,18 @@ class SdramRun {
     for (uint32_t phase = 0; phase < phases_; ++phase) {
       const Pattern pattern = patterns[phase / 2];
       const bool verify = phase % 2 == 1;
-      for (uint32_t i = 0; i < words_; ++i) {
+      for (uint32_t i = 0; i < words_; i += SdramTestProgram::kStep) {
+        const uint32_t n = std::min(SdramTestProgram::kStep, words_ - i);
         const uint32_t address = SdramTestProgram::kSdramBase + start_ + 4 * i;
-        if (verify)
-          Check(address, pattern(i));
-        else
-          c_.WriteWord(address, pattern(i));
-        if ((i + 1) % SdramTestProgram::kStep == 0 && !Report(phase, i + 1)) return false;
+        for (uint32_t k = 0; k < n; ++k) expected_[k] = pattern(i + k);
+        if (verify) {
+          c_.ReadWords(address, read_.data(), n);
+          for (uint32_t k = 0; k < n; ++k)
+            if (read_[k] != expected_[k]) Record(address + 4 * k, expected_[k], read_[k]);
+        } else {
+          c_.WriteWords(address, expected_.data(), n);
+        }
+        if (!Report(phase, i + n)) return false;
       }
     }
     c_.WriteWord(SdramTestProgram::kProgress, words_);
@@ -46,16 +55,11 @@ class SdramRun {
   }
 
  private:
-  void Check(uint32_t address, uint32_t written) {
-    const uint32_t read = c_.ReadWord(address);
-    if (read == written) return;
+  void Record(uint32_t address, uint32_t written, uint32_t read) {
     const uint32_t recorded = c_.ReadWord(SdramTestProgram::kEntryCount);
     if (recorded < SdramTestProgram::kMaxEntries) {
-      const uint32_t entry = SdramTestProgram::kEntries + 16 * recorded;
-      c_.WriteWord(entry, address);
-      c_.WriteWord(entry + 4, written);
-      c_.WriteWord(entry + 8, read);
-      c_.WriteWord(entry + 12, 0);
+      const uint32_t entry[4] = {address, written, read, 0};
+      c_.WriteWords(SdramTestProgram::kEntries + 16 * recorded, entry, 4);
       c_.WriteWord(SdramTestProgram::kEntryCount, recorded + 1);
     }
     c_.WriteWord(SdramTestProgram::kErrors, c_.ReadWord(SdramTestProgram::kErrors) + 1);
@@ -67,12 +71,15 @@ class SdramRun {
     const uint64_t overall = (uint64_t{phase} * words_ + done) / phases_;
     const uint32_t progress = static_cast<uint32_t>(overall - overall % SdramTestProgram::kStep);
     if (progress != shown_ && progress < words_) c_.WriteWord(SdramTestProgram::kProgress, shown_ = progress);
+    // A look for a reset costs a trip through the core's lock: not every step.
+    if (done % kResetLook != 0 && done != words_) return true;
     return c_.Wait(std::chrono::microseconds(0));
   }
 
   ProgramContext& c_;
   uint32_t start_ = 0, end_ = 0, words_ = 0, phases_ = 2;
   uint32_t shown_ = 0;  // the progress count last written
+  std::array<uint32_t, SdramTestProgram::kStep> expected_{}, read_{};
 };
 
 bool Endless(uint32_t passes) { return passes == 0xFFFF || passes == 0xFFFFFFFF; }

@@ -16,31 +16,9 @@
 #include "platform/kernel/Pnp.h"
 #include "platform/os/Resources.h"
 #include "sim/Board.h"
+#include "bench/monitor/BenchRig.h"
 
 namespace {
-
-// The application and one board (four chips) for the whole run.
-struct Rig {
-  sim::Board board{sim::BoardConfig{}};
-  QApplication* app = nullptr;
-  bool ok = false;
-  Rig() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_monitor";
-    static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
-    kernel::BootOptions options;
-    options.functions.emplace_back(&board, kernel::SlotOptions{});
-    std::string error;
-    ok = kernel::Boot(options, &error) == kernel::kStatusSuccess;
-  }
-};
-
-Rig& TheRig() {
-  static Rig* rig = new Rig;  // lives to the end of the process, as the driver's boards do
-  return *rig;
-}
 
 // The board configuration alone, as start-up runs it: the yardstick.
 void BM_InitDeviceAlone(benchmark::State& state) {
