@@ -73,7 +73,10 @@ void CAsyncTestPage::StartOrStop(size_t index) {
   m_context->chip = AsyncChipOf(row.singleMode);
   m_test = MakeAsyncBusTest(*m_pDevice, row.singleMode);
   Refresh();
-  m_worker.Start([this] { RunHostTest(*m_context, *m_test, *this, s_pending); });
+  if (!m_worker.Start([this] { RunHostTest(*m_context, *m_test, *this, s_pending); })) {
+    m_runState = kRunIdle;
+    Refresh();
+  }
 }
 
 void CAsyncTestPage::Post(uintptr_t wParam, intptr_t lParam) {
@@ -107,8 +110,9 @@ void CAsyncTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {
 
 void CAsyncTestPage::OnReport() {
   if (m_context->failListCount == 0 || m_lastRun == 0) return;
+  // Only a single run has a report: its title goes by the run's mode.
   const TestRow* row = RowOfMode(kAsyncRows, m_lastRun);
-  if (!row) return;
+  if (!row || row->singleMode != m_lastRun) return;
   if (!m_reportShown) {
     m_runState = kRunReport;
     Refresh();

@@ -77,7 +77,10 @@ void CMemoryTestPage::StartOrStopInternal(const TestRow& row) {
   m_context->device = m_pDevice;
   m_context->mode = loop ? row.loopMode : row.singleMode;
   Refresh();
-  m_worker.Start([this] { RunInternalMemoryTest(*m_context, *this); });
+  if (!m_worker.Start([this] { RunInternalMemoryTest(*m_context, *this); })) {
+    m_runState = kRunIdle;
+    Refresh();
+  }
 }
 
 void CMemoryTestPage::StartOrStopSdram(const TestRow& row) {

@@ -1,24 +1,32 @@
 #include "monitor/tests/TestWorker.h"
 
 #include <chrono>
+#include <system_error>
 
 // The body uses the page's context: the thread is joined, never left behind.
 TestWorker::~TestWorker() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TestWorker::Start(std::function<void()> body) {
+bool TestWorker::Start(std::function<void()> body) {
   if (thread_.joinable()) thread_.join();
   {
     std::lock_guard lock(mutex_);
     done_ = false;
   }
-  thread_ = std::thread([this, body = std::move(body)] {
-    body();
+  try {
+    thread_ = std::thread([this, body = std::move(body)] {
+      body();
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      ended_.notify_all();
+    });
+  } catch (const std::system_error&) {
     std::lock_guard lock(mutex_);
     done_ = true;
-    ended_.notify_all();
-  });
+    return false;
+  }
+  return true;
 }
 
 bool TestWorker::Running() const {

@@ -14,7 +14,8 @@ class TestWorker {
   TestWorker& operator=(const TestWorker&) = delete;
 
   // Starts body on a new thread; the previous run must have been waited for.
-  void Start(std::function<void()> body);
+  // False when no thread could be made (body does not run then).
+  bool Start(std::function<void()> body);
   bool Running() const;
   // True once the thread has ended (joined then), false after timeoutMs.
   bool WaitFor(int timeoutMs);

@@ -323,5 +323,39 @@ TEST_F(SdramProgramTest, QuickRunFindsTheBadWordAndNothingElse) {
   EXPECT_EQ(result.WordsTested(), int64_t{kSdramRangeEnd / 4});
 }
 
+TEST_F(SdramProgramTest, AProgramThatStopsCountingIsSeenToHang) {
+  CBoardDevice& device = Start(Board());
+  SdramTest test(device);
+  ASSERT_TRUE(test.Start(kSdramQuick, true));
+  while (!test.Poll().advanced) std::this_thread::yield();
+  // The core halted under the test: the block stands still from now on.
+  device.m_xkestrel.Reset(static_cast<uint32_t>(device.m_board), 1);
+  SdramPoll poll;
+  for (uint32_t i = 0; i <= kStallPolls && !poll.stalled; ++i) poll = test.Poll();
+  EXPECT_TRUE(poll.stalled);
+  test.End(nullptr);
+  EXPECT_EQ(device.m_windowBase, CBoardDevice::kNoMapping);
+}
+
+TEST(SdramResultTest, ACompletePassIsCountedOnce) {
+  struct Case {
+    uint32_t passes, progress, tested;
+  };
+  const Case cases[] = {
+      {0, 0, 0},                                 // nothing done
+      {0, 4096, 4096},                           // mid first pass
+      {0, kSdramRangeEnd / 4, kSdramRangeEnd / 4},  // complete, not yet counted
+      {1, kSdramRangeEnd / 4, kSdramRangeEnd / 4},  // complete and counted
+      {2, 512, 2 * (kSdramRangeEnd / 4) + 512},  // third pass of a loop
+  };
+  for (const Case& c : cases) {
+    SdramResult result;
+    result.Words()[sdram_block::kEnd / 4] = kSdramRangeEnd;
+    result.Words()[sdram_block::kPassesDone / 4] = c.passes;
+    result.Words()[sdram_block::kProgress / 4] = c.progress;
+    EXPECT_EQ(result.WordsTested(), int64_t{c.tested}) << c.passes << " " << c.progress;
+  }
+}
+
 }  // namespace
 }  // namespace monitor_test
