@@ -79,6 +79,12 @@ uint64_t DspCore::HostInterrupts() const {
 
 uint32_t DspCore::ReadWord(uint32_t address) { return dsp_.Read(address, bus::Width::Word); }
 void DspCore::WriteWord(uint32_t address, uint32_t value) { dsp_.Write(address, bus::Width::Word, value); }
+void DspCore::ReadWords(uint32_t address, uint32_t* words, size_t count) {
+  dsp_.ReadBlock(address, words, 4 * count, false);
+}
+void DspCore::WriteWords(uint32_t address, const uint32_t* words, size_t count) {
+  dsp_.WriteBlock(address, words, 4 * count, false);
+}
 void DspCore::RaiseHostInterrupt() { host_.RaiseHostInterrupt(); }
 
 bool DspCore::Wait(std::chrono::microseconds timeout) {

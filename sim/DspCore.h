@@ -36,6 +36,8 @@ class DspCore final : private ProgramContext {
  private:
   uint32_t ReadWord(uint32_t address) override;
   void WriteWord(uint32_t address, uint32_t value) override;
+  void ReadWords(uint32_t address, uint32_t* words, size_t count) override;
+  void WriteWords(uint32_t address, const uint32_t* words, size_t count) override;
   void RaiseHostInterrupt() override;
   bool Wait(std::chrono::microseconds timeout) override;
   uint32_t TakeHostInterrupts() override;

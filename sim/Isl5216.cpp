@@ -35,6 +35,8 @@ void Isl5216::Write(uint32_t address, uint32_t value) {
   address &= 0xFFFF;
   uint32_t* reg = Locate(address);
   if (!reg) return;
+  for (const auto& [dropped, mask] : dropped_)
+    if (dropped == address) value &= ~mask;
   *reg = value;
   if (address >= 0xF800) ++globalWrites_[address - 0xF800];
   if (address == kDetectorResult) {
@@ -65,6 +67,10 @@ uint32_t Isl5216::DetectorResult() const {
   const unsigned type = (globals_[kDetectorControl - 0xF800] >> 16) & 3;
   const double level = type == 1 ? source_.Peak(inputChannel_) : source_.Rms(inputChannel_);
   return static_cast<uint32_t>(std::lround(level * 32767.0));
+}
+
+void Isl5216::DropBit(uint32_t address, unsigned bit) {
+  dropped_.emplace_back(address & 0xFFFF, 1u << bit);
 }
 
 uint64_t Isl5216::Writes(uint32_t address) const {

@@ -11,6 +11,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "sim/ClockSynth.h"
 #include "sim/SignalSource.h"
@@ -31,6 +33,8 @@ class Isl5216 {
   void Reset();
   bool DetectorReady();
   uint64_t Writes(uint32_t address) const;  // inspection: writes to one register
+  // A fault: the register at address always stores that bit as 0.
+  void DropBit(uint32_t address, unsigned bit);
 
  private:
   struct Channel {
@@ -49,6 +53,7 @@ class Isl5216 {
   std::array<uint64_t, kGlobalRegisters> globalWrites_{};
   std::chrono::steady_clock::time_point armedAt_;
   bool armed_ = false;  // re-armed and measuring, or holding its result
+  std::vector<std::pair<uint32_t, uint32_t>> dropped_;  // register address, bits stored as 0
 };
 
 }  // namespace sim

@@ -43,6 +43,8 @@ Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source, cons
   // Each chip digitises the ADC input of its own position.
   for (unsigned k = 0; fitted_ && k < config.chips && k < kPositions; ++k)
     chips_.push_back(std::make_unique<Isl5216>(source, k, clock));
+  for (const DroppedBit& fault : config.faults.chipDroppedBits)
+    if (fault.chip < chips_.size()) chips_[fault.chip]->DropBit(fault.address, fault.bit);
 }
 
 bool Mezzanine::Read(uint32_t offset, bus::Width width, uint32_t* value) {

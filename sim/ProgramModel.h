@@ -5,6 +5,7 @@
 // its context and may raise the DSP-to-host interrupt.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace sim {
@@ -13,6 +14,14 @@ class ProgramContext {
  public:
   virtual uint32_t ReadWord(uint32_t address) = 0;
   virtual void WriteWord(uint32_t address, uint32_t value) = 0;
+  // Bursts of consecutive words, as the DSP's EDMA moves them; a context
+  // without a burst path moves them a word at a time.
+  virtual void ReadWords(uint32_t address, uint32_t* words, size_t count) {
+    for (size_t i = 0; i < count; ++i) words[i] = ReadWord(address + 4 * static_cast<uint32_t>(i));
+  }
+  virtual void WriteWords(uint32_t address, const uint32_t* words, size_t count) {
+    for (size_t i = 0; i < count; ++i) WriteWord(address + 4 * static_cast<uint32_t>(i), words[i]);
+  }
   virtual void RaiseHostInterrupt() = 0;
   // Sleeps up to the timeout or until a host interrupt arrives; false when the
   // program must stop (warm reset, board removed).

@@ -2,6 +2,7 @@
 
 #include "sim/CounterDemoProgram.h"
 #include "sim/IdleProgram.h"
+#include "sim/SdramTestProgram.h"
 
 namespace sim {
 
@@ -27,6 +28,7 @@ const RegistryEntry kRegistry[] = {
     {ProgramModelId::DemoCountOnly, &MakeDemo<DemoInterrupts::kCountOnly>},
     {ProgramModelId::DemoPeriodic, &MakeDemo<DemoInterrupts::kRaiseEveryPeriod>},
     {ProgramModelId::DemoAnswering, &MakeDemo<DemoInterrupts::kAnswerEach>},
+    {ProgramModelId::SdramTest, &Make<SdramTestProgram>},
 };
 }  // namespace
 

@@ -104,6 +104,16 @@ struct Parser {
     return true;
   }
 
+  bool DroppedBitFault(std::string_view value, const std::vector<std::string_view>& args,
+                       std::vector<DroppedBit>* list) {
+    uint64_t chip = 0, address = 0, bit = 0;
+    if (args.size() != 4 || !ParseUnsigned(args[1], 3, &chip) || !ParseUnsigned(args[2], 0xFFFF, &address) ||
+        !ParseUnsigned(args[3], 31, &bit))
+      return Fail("faults", value, "isl_register_drop:<chip 0-3>:<register>:<bit 0-31>");
+    list->push_back(DroppedBit{static_cast<unsigned>(chip), static_cast<uint32_t>(address), static_cast<unsigned>(bit)});
+    return true;
+  }
+
   bool CountFault(std::string_view value, const std::vector<std::string_view>& args,
                   std::optional<uint32_t>* out) {
     uint64_t v = 0;
@@ -131,6 +141,7 @@ struct Parser {
     }
     if (name == "iram_bad_word") return BadWordFault(value, args, &f.internalBadWords);
     if (name == "sdram_bad_word") return BadWordFault(value, args, &f.sdramBadWords);
+    if (name == "isl_register_drop") return DroppedBitFault(value, args, &f.chipDroppedBits);
     if (name == "fifo_drop") return CountFault(value, args, &f.fifoDropAfter);
     if (name == "fifo_repeat") return CountFault(value, args, &f.fifoRepeatAfter);
     if (name == "fifo_never_ready") return Flag(value, args, &f.fifoNeverReady);

@@ -33,11 +33,18 @@ struct BadWord {
   uint32_t xorMask = 0x00000100;  // bits that read back inverted
 };
 
+struct DroppedBit {
+  unsigned chip = 0;      // ISL5216 position 0-3
+  uint32_t address = 0;   // chip register address 0x0000-0xFFFF
+  unsigned bit = 0;       // 0-31: always stored as 0
+};
+
 // Named faults, each making one test or failure path fail for its own reason.
 struct Faults {
   std::optional<StuckLine> emifbStuckLine;
   std::vector<BadWord> internalBadWords;
   std::vector<BadWord> sdramBadWords;
+  std::vector<DroppedBit> chipDroppedBits;
   std::optional<uint32_t> fifoDropAfter;    // the word after this many reads is lost
   std::optional<uint32_t> fifoRepeatAfter;  // the word after this many reads comes twice
   bool fifoNeverReady = false;

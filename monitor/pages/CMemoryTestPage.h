@@ -1,10 +1,60 @@
 #pragma once
-// The page "Оперативная память": internal memory and SDRAM tests.
+// The page "Оперативная память": the DSP's internal memory tested from the
+// host, the SDRAM tested by DSP program 206, each quick or full, in one pass
+// or looped, with its report.
+
+#include <memory>
 
 #include "monitor/pages/CMonitorPage.h"
+#include "monitor/tests/CTestReport.h"
+#include "monitor/tests/MemTestContext.h"
+#include "monitor/tests/SdramTest.h"
+#include "monitor/tests/TestPageRules.h"
+#include "monitor/tests/TestProgress.h"
+#include "monitor/tests/TestWorker.h"
 
-class CMemoryTestPage : public CMonitorPage {
+class CMemoryTestPage : public CMonitorPage, private TestProgressSink {
  public:
   static constexpr uint32_t kTemplateId = 168;
-  CMemoryTestPage() : CMonitorPage(kTemplateId) {}
+  CMemoryTestPage();
+  ~CMemoryTestPage() override;
+
+  void OnSetActive() override {}
+  void OnKillActive() override;
+
+  uint32_t RunState() const { return m_runState; }
+  uint32_t LastRun() const { return m_lastRun; }
+  bool HasErrors() const { return m_hasErrors; }
+  // Read only between runs.
+  const MemTestContext& Context() const { return *m_context; }
+  const SdramResult& Sdram() const { return *m_sdramResult; }
+  CTestReport& Report() { return m_report; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCommand(uint32_t id, int code) override;
+  void OnMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) override;
+  void OnTimer(uint32_t id) override;
+
+ private:
+  void Post(uintptr_t wParam, intptr_t lParam) override;
+  void StartOrStopInternal(const TestRow& row);
+  void StartOrStopSdram(const TestRow& row);
+  // Ends the SDRAM run: results copied, window unmapped, DSP reset.
+  void EndSdram(const TestRow& row, const SdramPoll& poll);
+  void OnProgress(ui::WParam wParam, ui::LParam lParam);
+  void OnReport();
+  const TestRow* ReportRow() const;
+  bool WriteReport(const TestRow& row);
+  void Refresh();
+
+  std::unique_ptr<MemTestContext> m_context;
+  std::unique_ptr<SdramResult> m_sdramResult;
+  std::unique_ptr<SdramTest> m_sdram;
+  TestWorker m_worker;
+  CTestReport m_report;
+  uint32_t m_runState = 0;
+  uint32_t m_lastRun = 0;
+  bool m_hasErrors = false;
+  bool m_reportShown = false;
 };

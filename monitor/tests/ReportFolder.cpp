@@ -5,6 +5,9 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "monitor/tests/CProgressDialog.h"
 #include "platform/os/Modules.h"
 
@@ -16,16 +19,25 @@ constexpr size_t kReportsKept = 10;
 
 struct Entry {
   fs::path path;
-  fs::file_time_type time;
+  int64_t time;  // nanoseconds since the epoch
 };
+
+// Reports go by creation time. Where the file system keeps no birth time
+// (statx leaves STATX_BTIME unset), the last write is the best time there is:
+// a report is written once and never touched again, so the two agree.
+int64_t CreationTime(const fs::path& path) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) != 0) return 0;
+  const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
 
 std::vector<Entry> ListFiles(const fs::path& folder) {
   std::vector<Entry> entries;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code timeError;
-    const auto time = it->last_write_time(timeError);
-    if (!timeError && it->is_regular_file(timeError)) entries.push_back({it->path(), time});
+    std::error_code typeError;
+    if (it->is_regular_file(typeError)) entries.push_back({it->path(), CreationTime(it->path())});
   }
   return entries;
 }

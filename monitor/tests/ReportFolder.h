@@ -7,5 +7,6 @@
 std::string ReportFolder();
 
 // Keeps the ten newest files of folder (empty: ReportFolder()) and deletes the
-// rest, oldest last written first, under a progress window that can cancel it.
+// rest, newest created first kept, under a progress window whose Cancel stops
+// the pruning where it is.
 void DeleteOldReports(const std::string& folder);

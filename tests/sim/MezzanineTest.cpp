@@ -180,4 +180,21 @@ TEST_F(NoModule, ModuleRegistersReadZeroButFpga2Answers) {
   EXPECT_EQ(bus_.Read16(0x60100080), 0x4321u);
 }
 
+TEST(MezzanineFaults, ADroppedBitIsLostInThatRegisterOfThatChipOnly) {
+  sim::MachineConfig machine;
+  std::string error;
+  ASSERT_TRUE(sim::ParseMachineConfig("faults=isl_register_drop:1:0x0001:4", &machine, &error)) << error;
+  sim::Board board(machine.board);
+  simtest::BoardBus bus(board);
+  ModuleAccess module(bus);
+  for (unsigned k = 0; k < 4; ++k) {
+    module.WriteChip(k, 0x0001, 0xFFFF);
+    module.WriteChip(k, 0x0002, 0xFFFF);
+  }
+  for (unsigned k = 0; k < 4; ++k) {
+    EXPECT_EQ(module.ReadChip(k, 0x0001), k == 1 ? 0xFFEFu : 0xFFFFu) << k;
+    EXPECT_EQ(module.ReadChip(k, 0x0002), 0xFFFFu) << k;
+  }
+}
+
 }  // namespace

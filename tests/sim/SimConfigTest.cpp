@@ -58,6 +58,22 @@ TEST(SimConfig, ReadsEveryKey) {
   EXPECT_FALSE(b.signals[1].tones.empty());  // channels not named keep their default
 }
 
+TEST(SimConfig, ChipRegisterDropsNameChipRegisterAndBit) {
+  sim::MachineConfig config;
+  std::string error;
+  ASSERT_TRUE(sim::ParseMachineConfig("faults=isl_register_drop:2:0x0001:3,isl_register_drop:0:0xF801:31", &config,
+                                      &error))
+      << error;
+  const auto& dropped = config.board.faults.chipDroppedBits;
+  ASSERT_EQ(dropped.size(), 2u);
+  EXPECT_EQ(dropped[0].chip, 2u);
+  EXPECT_EQ(dropped[0].address, 0x0001u);
+  EXPECT_EQ(dropped[0].bit, 3u);
+  EXPECT_EQ(dropped[1].chip, 0u);
+  EXPECT_EQ(dropped[1].address, 0xF801u);
+  EXPECT_EQ(dropped[1].bit, 31u);
+}
+
 TEST(SimConfig, NoMezzanineEitherWay) {
   for (const char* text : {"chips=none", "faults=no_mezzanine"}) {
     sim::MachineConfig config;
@@ -95,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"faults=melted", "faults"}, BadCase{"faults=fifo_never_ready:1", "faults"},
                     BadCase{"faults=fifo_never_ready,,", "faults"}, BadCase{"signal=E:tone:1:1", "signal"},
                     BadCase{"signal=A:tone:1", "signal"}, BadCase{"signal=A:noise:-1", "signal"},
-                    BadCase{"colour=blue", "colour"}, BadCase{"boards", "boards"}),
+                    BadCase{"colour=blue", "colour"}, BadCase{"boards", "boards"},
+                    BadCase{"faults=isl_register_drop:4:1:3", "faults"},
+                    BadCase{"faults=isl_register_drop:0:0x10000:3", "faults"},
+                    BadCase{"faults=isl_register_drop:0:1:32", "faults"},
+                    BadCase{"faults=isl_register_drop:0:1", "faults"}),
     [](const auto& info) { return simtest::CaseName(info.param.text); });
 
 TEST(SimMachineBuilder, BuildsTheBoardsOfTheConfiguration) {

@@ -1,0 +1,131 @@
+#include "monitor/pages/CAsyncTestPage.h"
+
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/pages/TestPageView.h"
+#include "monitor/tests/AsyncBusTests.h"
+#include "monitor/tests/DialogReportProgress.h"
+#include "monitor/tests/TestPageRules.h"
+
+using namespace test_page;
+
+PendingCounter CAsyncTestPage::s_pending{0};
+
+CAsyncTestPage::CAsyncTestPage() : CMonitorPage(kTemplateId), m_context(std::make_unique<TestContext>()) {}
+
+CAsyncTestPage::~CAsyncTestPage() {
+  m_context->mode = 0;
+  m_worker.WaitFor(kWorkerWaitMs);
+}
+
+bool CAsyncTestPage::OnInitDialog() {
+  InitBars(*this, kAsyncRows.data(), kAsyncRows.size());
+  m_runState = kRunIdle;
+  Refresh();
+  return true;
+}
+
+bool CAsyncTestPage::ChipPresent(size_t row) const {
+  if (row < kAsyncChipRow) return true;
+  return m_pDevice && m_pDevice->m_chipPresence[row - kAsyncChipRow] != -1;
+}
+
+void CAsyncTestPage::Refresh() {
+  for (size_t i = 0; i < kAsyncRows.size(); ++i) ApplyRow(*this, kAsyncRows[i], RowStateOf(kAsyncRows[i], m_runState, ChipPresent(i)));
+  EnableItem(kReportButton, AsyncReportEnabled(m_lastRun, m_hasErrors, m_runState));
+}
+
+void CAsyncTestPage::OnSetActive() { s_pending = 0; }
+
+void CAsyncTestPage::OnKillActive() {
+  m_runState = kRunIdle;
+  if (!StopWorker()) return StopFailed(*this);
+  Refresh();
+}
+
+bool CAsyncTestPage::StopWorker() {
+  m_context->mode = 0;
+  return m_worker.WaitFor(kWorkerWaitMs);
+}
+
+void CAsyncTestPage::OnCommand(uint32_t id, int code) {
+  if (code != ui::kClicked) return CMonitorPage::OnCommand(id, code);
+  if (id == kReportButton) return OnReport();
+  for (size_t i = 0; i < kAsyncRows.size(); ++i)
+    if (kAsyncRows[i].button == id) return StartOrStop(i);
+  CMonitorPage::OnCommand(id, code);
+}
+
+void CAsyncTestPage::StartOrStop(size_t index) {
+  const TestRow& row = kAsyncRows[index];
+  if (m_runState == row.runState) {
+    m_context->mode = 0;  // the worker's final pair returns the page to idle
+    return;
+  }
+  if (m_runState != kRunIdle || !m_pDevice || !ChipPresent(index) || !m_worker.WaitFor(kWorkerWaitMs)) return;
+  m_hasErrors = false;
+  const bool loop = IsItemChecked(row.loop);
+  m_runState = row.runState;
+  m_context->Clear();
+  m_context->page = this;
+  m_context->device = m_pDevice;
+  m_context->mode = loop ? row.loopMode : row.singleMode;
+  m_context->wordCount = kTestWords;
+  m_context->chip = AsyncChipOf(row.singleMode);
+  m_test = MakeAsyncBusTest(*m_pDevice, row.singleMode);
+  Refresh();
+  if (!m_worker.Start([this] { RunHostTest(*m_context, *m_test, *this, s_pending); })) {
+    m_runState = kRunIdle;
+    Refresh();
+  }
+}
+
+void CAsyncTestPage::Post(uintptr_t wParam, intptr_t lParam) {
+  ui::PostMessage(Handle(), WM_TEST_PROGRESS, wParam, lParam);
+}
+
+void CAsyncTestPage::OnMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) {
+  if (message == WM_TEST_PROGRESS) return OnProgress(wParam, lParam);
+  CMonitorPage::OnMessage(message, wParam, lParam);
+}
+
+void CAsyncTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {
+  const uint32_t mode = layout_a::Mode(lParam);
+  if (mode != 0) m_lastRun = mode;
+  if (mode == 0) {
+    m_worker.WaitFor(kWorkerWaitMs);
+    m_reportShown = false;
+    m_hasErrors = m_context->failListCount != 0;
+    m_runState = kRunIdle;
+    // A run that never reached the bus has nothing to show but that.
+    if (m_context->waitStatus != 0)
+      if (const TestRow* row = RowOfMode(kAsyncRows, m_lastRun)) SetStatus(*this, row->text, Text(kWaitErrorText));
+    Refresh();
+  } else if (const TestRow* row = RowOfMode(kAsyncRows, mode)) {
+    const auto errors = static_cast<int32_t>(wParam);
+    SetStatus(*this, row->text, ErrorsText(errors, layout_a::Final(lParam)));
+    SetBar(*this, row->bar, static_cast<int>(lParam & 0xFF));
+  }
+  s_pending.fetch_sub(1);
+}
+
+void CAsyncTestPage::OnReport() {
+  if (m_context->failListCount == 0 || m_lastRun == 0) return;
+  // Only a single run has a report: its title goes by the run's mode.
+  const TestRow* row = RowOfMode(kAsyncRows, m_lastRun);
+  if (!row || row->singleMode != m_lastRun) return;
+  if (!m_reportShown) {
+    m_runState = kRunReport;
+    Refresh();
+  }
+  DialogReportProgress progress(window());
+  m_report.SetProgress(&progress);
+  const TestContext& c = *m_context;
+  ShowReport(*this, m_report, m_reportShown, [&] {
+    return m_report.WriteSequenceReport(Text(row->reportTitle).toStdString(),
+                                        std::span(c.readBack.data(), c.wordCount),
+                                        std::span(c.failList.data(), c.failListCount), c.errorCount, 0);
+  });
+  m_report.SetProgress(nullptr);
+  m_runState = kRunIdle;
+  Refresh();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The HTML test reports: one report at a time, written in Windows-1251 with
+// CR LF line ends into the report folder, named by the UTC second it was
+// made. Each writer creates the file, writes the whole report and closes it;
+// a file that cannot be made or written is left behind as nothing at all.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "monitor/tests/MemTestContext.h"
+#include "monitor/tests/ReportProgress.h"
+
+// A 16-byte entry of a DSP test's result area: SDRAM {address, written, read,
+// unused}; DDC and skew {counter, previous or reference, read, channel}.
+struct DspErrorEntry {
+  uint32_t address;
+  uint32_t expected;
+  uint32_t read;
+  uint32_t channel;
+};
+
+class CTestReport {
+ public:
+  // folder: where reports go; empty: "Reports" beside the program.
+  explicit CTestReport(std::string folder = {});
+
+  // Shown while a report is written; nullptr: none.
+  void SetProgress(ReportProgress* progress) { progress_ = progress; }
+  // The time reports are stamped with (tests fix it); default: now.
+  void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
+
+  // A new report path (the folder made when missing); false when the folder
+  // cannot be made or the file cannot be created.
+  bool CreateReportFile();
+  bool GetReportPath(std::string* path) const;
+
+  // failList: the recorded fail-list entries; only as many as given are read.
+  bool WriteSequenceReport(const std::string& title, std::span<const uint32_t> readBack,
+                           std::span<const uint32_t> failList, uint32_t errorCount, uint32_t startValue);
+  // entries: the recorded entries.
+  bool WriteMemoryReport(const std::string& title, int32_t wordsTested, std::span<const MemErrorEntry> entries,
+                         int32_t errorCount, uint32_t baseAddress);
+  // entries: the whole copied area; entryCount is what the DSP claimed and
+  // is read no further than the area holds.
+  bool WriteSdramReport(const std::string& title, int64_t wordsTested, int64_t errorCount, int64_t entryCount,
+                        std::span<const DspErrorEntry> entries, uint32_t baseAddress);
+  bool WriteDdcReport(const std::string& title, int64_t wordsTested, int64_t errorCount, int64_t entryCount,
+                      std::span<const DspErrorEntry> entries, uint32_t baseAddress);
+  bool WriteSkewReport(const std::string& title, int64_t wordsTested, int64_t errorCount, int64_t entryCount,
+                       std::span<const DspErrorEntry> entries, uint32_t baseAddress);
+
+  // The folder reports go to, for the page's message when one failed.
+  std::string Folder() const;
+
+ private:
+  class Text;
+  bool Finish(const Text& text);
+  bool WriteChannelReport(const std::string& title, const char* legend, bool ruleAfterLegend, int64_t wordsTested,
+                          int64_t errorCount, int64_t entryCount, std::span<const DspErrorEntry> entries,
+                          uint32_t baseAddress);
+
+  std::string folder_;
+  std::string reportPath_;
+  ReportProgress* progress_ = nullptr;
+  std::function<std::time_t()> clock_;
+};

@@ -1,0 +1,59 @@
+#include "monitor/tests/SdramTest.h"
+
+#include <algorithm>
+
+using namespace sdram_block;
+
+std::span<const DspErrorEntry> SdramResult::Entries() const {
+  const auto* first = reinterpret_cast<const DspErrorEntry*>(&words_[kEntries / 4]);
+  return {first, std::min<size_t>(EntryCount(), kSdramEntries)};
+}
+
+// A complete pass is counted once: the program leaves the progress count at
+// the pass length after counting the pass, so that count is not added again.
+// A count past the pass length counts as the pass length.
+int64_t SdramResult::WordsTested() const {
+  const uint64_t range = Word(kEnd) - Word(kStart);
+  const uint64_t passLength = range / 4;
+  const uint64_t passes = Word(kPassesDone);
+  uint64_t progress = std::min<uint64_t>(Word(kProgress), passLength);
+  if (progress == passLength && passes != 0) progress = 0;
+  return static_cast<int64_t>(range * passes / 4 + progress);
+}
+
+bool SdramTest::Start(uint32_t command, bool loop) {
+  advanced_ = false;
+  lastSeen_ = 0;
+  unchangedPolls_ = 0;
+  const BlockWord params[] = {{kStart, 0}, {kEnd, kSdramRangeEnd}, {kParam2, 0}, {kParam3, 0xFFFFFFFF}};
+  const BlockWord last[] = {{kCommand, command}, {kPasses, loop ? kSdramLoopPasses : 1}};
+  return dsp_.Start(kSdramProgram, params, last);
+}
+
+SdramPoll SdramTest::Poll() {
+  SdramPoll poll;
+  if (!dsp_.Mapped()) return poll;
+  const uint32_t words = (dsp_.ReadWord(kEnd) - dsp_.ReadWord(kStart)) >> 2;
+  const uint32_t progress = dsp_.ReadWord(kProgress);
+  // A count past the pass length, or a pass length of 0, shows as a full bar.
+  poll.percent = words == 0 ? 100 : static_cast<uint32_t>(std::min<uint64_t>(uint64_t{progress} * 100 / words, 100));
+  poll.errors = dsp_.ReadWord(kErrors);
+  const uint32_t passes = dsp_.ReadWord(kPassesDone);
+  advanced_ = advanced_ || progress != 0 || passes != 0 || poll.errors != 0;
+  poll.advanced = advanced_;
+  const uint64_t seen = uint64_t{passes} << 32 | progress;
+  unchangedPolls_ = seen == lastSeen_ ? unchangedPolls_ + 1 : 0;
+  lastSeen_ = seen;
+  poll.stalled = unchangedPolls_ >= kStallPolls;
+  return poll;
+}
+
+bool SdramTest::End(SdramResult* copy) {
+  bool copied = false;
+  if (copy) {
+    copy->Clear();
+    copied = dsp_.Copy(copy->Words());
+  }
+  dsp_.End();
+  return copied;
+}
