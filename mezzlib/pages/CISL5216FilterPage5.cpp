@@ -73,13 +73,6 @@ QTreeWidget* CISL5216FilterPage5::List(int output) const {
 }
 
 void CISL5216FilterPage5::SetUpControls() {
-  m_cellList = new CISL5216FilterPage51;
-  if (m_cellList->Create(this)) {
-    m_cellList->hide();
-  } else {
-    delete m_cellList;
-    m_cellList = nullptr;
-  }
   FillList(kLevel, choices::kSyncLevel);
   FillList(kPosition, choices::kSyncPosition);
   FillList(kPhaseMode, choices::kPhaseMode);
@@ -147,9 +140,21 @@ bool CISL5216FilterPage5::CellFixed(int output, int row, int column) const {
   return (SerialListByte(mask, output, row) & kCellBits[column]) != 0;
 }
 
+// Made on the first edit: most output pages are never edited.
+bool CISL5216FilterPage5::MakeCellList() {
+  if (m_cellList) return true;
+  auto* list = new CISL5216FilterPage51;
+  if (!list->Create(this)) {
+    delete list;
+    return false;
+  }
+  m_cellList = list;
+  return true;
+}
+
 bool CISL5216FilterPage5::EditCell(int output, int row, int column) {
-  if (!Object() || !m_cellList || output < 0 || output > 1 || row < 0 || row >= m_rows[output] || column < kSource ||
-      column > kSync || CellFixed(output, row, column))
+  if (!Object() || output < 0 || output > 1 || row < 0 || row >= m_rows[output] || column < kSource ||
+      column > kSync || CellFixed(output, row, column) || !MakeCellList())
     return false;
   QTreeWidget* list = List(output);
   QTreeWidgetItem* item = list->topLevelItem(row);

@@ -29,7 +29,7 @@ class CISL5216FilterPage5 : public CVornexPage {
   // Opens the in-cell list over a cell, as a click on it does; false when the
   // cell is not editable (column 0, a row beyond the list, fixed bits).
   bool EditCell(int output, int row, int column);
-  // The in-cell list, made with the page's window (null before).
+  // The in-cell list, once a cell was edited (null before).
   CISL5216FilterPage51* CellList() const { return m_cellList; }
 
  protected:
@@ -42,6 +42,7 @@ class CISL5216FilterPage5 : public CVornexPage {
  private:
   QTreeWidget* List(int output) const;
   void ShowList(int output);
+  bool MakeCellList();
   bool CellFixed(int output, int row, int column) const;
   void StoreCell(int output, int row, int column, int index);
 
