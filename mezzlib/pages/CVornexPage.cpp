@@ -1,6 +1,7 @@
 #include "mezzlib/pages/CVornexPage.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -20,6 +21,10 @@ CVornexPage::CVornexPage(uint32_t templateId, int32_t module, int32_t chip, int3
 CVORNEX* CVornexPage::Object() const { return ModuleTable::At(m_module); }
 
 bool CVornexPage::OnInitDialog() {
+  // An up-down control is the arrows beside its field; the field shows the value.
+  for (const ui::ControlTemplate& c : Template().controls)
+    if (c.kind == ui::ControlKind::UpDown)
+      if (auto* text = Item(c.id) ? Item(c.id)->findChild<QLineEdit*>() : nullptr) text->hide();
   m_decoding = true;
   SetUpControls();
   if (Object()) DecodeFields();
