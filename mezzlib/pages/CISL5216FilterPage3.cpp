@@ -165,11 +165,18 @@ bool CISL5216FilterPage3::TakeControls() {
   s.interpolatorKind = ListIndex(kInterpolatorKind);
   s.outputPath = ListIndex(kOutputPath);
   s.fifoDelay = IsDelayText(FieldText(kFifoDelay)) ? FieldText(kFifoDelay) : std::string(kAutoDelayText);
+  // The chain check is part of taking the page: the library's dialog stays
+  // on this page rather than closing over a chain it cannot store.
+  if (!CheckFilterChain(Object()->Image().chips[m_chip], m_channel, Object()->Clock(), s)) {
+    ShowError(kChainRefused);
+    return false;
+  }
   m_taken = s;
   return true;
 }
 
-// A chain the chip cannot run changes nothing, and the user is told so.
+// A chain the chip cannot run changes nothing, and the user is told so
+// (TakeControls checked it; the editor checks again before it stores).
 bool CISL5216FilterPage3::StoreSettings() {
   if (!SettingsEditor(*Object(), m_chip, m_channel).ApplyFilterChain(m_taken)) {
     ShowError(kChainRefused);

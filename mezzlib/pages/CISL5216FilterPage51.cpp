@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 
 namespace vornex {
 
@@ -41,8 +42,10 @@ void CISL5216FilterPage51::OnCommand(uint32_t id, int code) {
 // Clicking elsewhere closes the list with the entry it shows.
 bool CISL5216FilterPage51::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && watched == Item(kList)) {
+    // The list's own drop-down takes the focus for a moment; that is no leaving.
+    const auto* focus = static_cast<QFocusEvent*>(event);
     auto* list = static_cast<QComboBox*>(Item(kList));
-    if (!list->view()->isVisible()) Close();
+    if (focus->reason() != Qt::PopupFocusReason && !list->view()->isVisible()) Close();
   }
   return ui::Dialog::eventFilter(watched, event);
 }

@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, AnAppliedDetectorIntervalReachesTheModelsChip) {
 
 TEST_F(MainWindowTest, AModuleFileLoadedOnTheModulePageRefreshesThePagesBelow) {
   Start();
-  const int module = IndexOfTitle("Общие свойства");
+  const int module = FirstOf(Source::Vornex);  // the module page, under the monitor's own title
   const int detector = IndexOfTitle("Детектор");
   ASSERT_GE(module, 0);
   ASSERT_GE(detector, 0);
