@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -528,6 +530,35 @@ TEST_F(PageBehaviour, TheRoutingSwitchesCycleAndApplyAtOnce) {
   const uint32_t after = Stored().chips[1].globals[1];
   EXPECT_EQ(after, vornex::EncodeRouting(before, states));
   EXPECT_EQ(fake().chips[1][0xF801], after);
+}
+
+// Runs the event loop until done() holds, at most a second; the pages poll every 100 ms.
+template <typename Done>
+bool RunUntil(Done done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+TEST_F(PageBehaviour, ShownPagesPollTheDetectorAndTheGainAndStopWhenHidden) {
+  CSAPrefsSubDlg* detector = ChipPage(1, kDetector);
+  fake().chips[1][0xF806] = 5;
+  Show(detector);
+  EXPECT_EQ(fake().chips[1][0xF806], 0u) << "showing re-arms the detector";
+  fake().chips[1][0xF806] = 4321;
+  fake().chipStatus[1] = 0x0002;
+  EXPECT_TRUE(RunUntil([&] { return Text(detector, CISL5216Page3::kResult) == "4321"; }));
+  Hide(detector);
+  EXPECT_FALSE(detector->TimerRunning(CISL5216Page3::kPollTimer));
+
+  CSAPrefsSubDlg* agc = ChannelPage(0, 3, kAgc);
+  Show(agc);
+  fake().chips[0][0x300F] = 0x1000;
+  EXPECT_TRUE(RunUntil([&] { return Text(agc, CISL5216FilterPage4::kCurrentGain) == "12.040"; }));
+  EXPECT_EQ(fake().chips[0][0x300F], 0u) << "read and cleared";
+  Hide(agc);
+  EXPECT_FALSE(agc->TimerRunning(CISL5216FilterPage4::kPollTimer));
 }
 
 }  // namespace
