@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -559,6 +560,26 @@ TEST_F(PageBehaviour, ShownPagesPollTheDetectorAndTheGainAndStopWhenHidden) {
   EXPECT_EQ(fake().chips[0][0x300F], 0u) << "read and cleared";
   Hide(agc);
   EXPECT_FALSE(agc->TimerRunning(CISL5216FilterPage4::kPollTimer));
+}
+
+TEST_F(PageBehaviour, EnterInTheDetectorIntervalShowsItInItsOwnForm) {
+  CSAPrefsSubDlg* page = ChipPage(0, kDetector);
+  Show(page);
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"0", "непрерывно"}, Case{"1", "непрерывно"}, Case{"00300", "300"},
+                        Case{"непрерывно", "непрерывно"}}) {
+    Type(page, CISL5216Page3::kInterval, c.typed);
+    QTest::keyClick(page->Item(CISL5216Page3::kInterval), Qt::Key_Return);
+    EXPECT_EQ(Text(page, CISL5216Page3::kInterval), c.shown) << c.typed;
+    EXPECT_TRUE(shell_.messageBoxes.empty()) << c.typed;
+  }
+  Type(page, CISL5216Page3::kInterval, "70000");
+  QTest::keyClick(page->Item(CISL5216Page3::kInterval), Qt::Key_Return);
+  ExpectRefused(page, CISL5216Page3::kInterval, 10008, "Enter on 70000");
+  Hide(page);
 }
 
 }  // namespace
