@@ -45,6 +45,10 @@ class CVORNEX {
   int32_t SaveChip(int32_t chip, ChipConfig* block) const;
   int32_t SaveChannel(int32_t chip, int32_t channel, ChannelConfig* block) const;
 
+  // A module register as the module page reads and writes it: straight
+  // through the host's callbacks, their status returned.
+  int32_t RegisterRead(int32_t address, uint16_t* value) const { return m_read(address, value); }
+  int32_t RegisterWrite(int32_t address, uint16_t value) const { return m_write(address, value); }
   ModuleConfig& Image() { return m_config; }
   const ModuleConfig& Image() const { return m_config; }
   const FixedBits& Fixed() const { return m_fixed; }

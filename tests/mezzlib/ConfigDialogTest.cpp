@@ -22,6 +22,7 @@
 #include "mezzlib/pages/CSAPrefsDialog.h"
 #include "mezzlib/pages/CVornexPage.h"
 #include "mezzlib/vornex.h"
+#include "platform/ui/ShellRecorder.h"
 #include "tests/gui/QtApp.h"
 #include "tests/mezzlib/FakeModule.h"
 
@@ -410,9 +411,12 @@ class ConfigDialogExport : public WithQtApp, public ::testing::Test {
     VORNEX_DestroyPages(kBoard, &hostList_);
     VORNEX_Done(kBoard);
   }
+  // The module configuration the host carries, so that every page holds
+  // values its checks accept (a module without chips does not take it).
   void Init(uint16_t identification) {
     FakeModule::Get().Reset(identification);
     ASSERT_EQ(VORNEX_Init(kBoard, &FakeModule::Read, &FakeModule::Write), VORNEX_S_OK);
+    VORNEX_ConfigLoadResource(kBoard, 211);
   }
 
   // Runs the export; drive gets the modal dialog once it runs and must end
@@ -447,6 +451,7 @@ class ConfigDialogExport : public WithQtApp, public ::testing::Test {
 
   bool ranDialog_ = false;
   PageList* hostList_ = nullptr;
+  ui::ShellRecorder shell_;  // a refusing page's message never blocks
 };
 
 TEST_F(ConfigDialogExport, FailsWithoutRunningForAModuleThatIsMissingOrDoesNotAnswer) {
@@ -570,6 +575,30 @@ TEST_F(ConfigDialogExport, OkStoresEveryPageShownAndReturnsSOk) {
   ASSERT_EQ(watched.pages.size(), 4u) << "the first page and the three shown";
   EXPECT_EQ(watched.modifiedAtEnd, std::vector<bool>(4, false));
   for (const auto& page : watched.pages) EXPECT_TRUE(page.isNull());
+}
+
+TEST_F(ConfigDialogExport, OkRunsThePagesChecksAndStaysOnARefusingPage) {
+  constexpr uint32_t kDecimation = 1044;  // the input page's CIC decimation
+  int refusals = 0;
+  const int32_t status = Run(kBoard, [&](ui::Dialog& dialog) {
+    auto* tree = static_cast<QTreeWidget*>(dialog.Item(CSAPrefsDialog::kTree));
+    const TreeWalk walk = Walk(*tree);
+    ChooseItem(tree, walk.items[5]);  // the input page of the first chip's first channel
+    CSAPrefsSubDlg* input = VisiblePages(dialog).at(0);
+    ASSERT_EQ(input->m_id, 169);
+    input->SetItemText(kDecimation, "3");
+    ChooseItem(tree, walk.items[0]);
+    Click(dialog, ui::kIdOk);
+    refusals = static_cast<int>(shell_.messageBoxes.size());
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays";
+    EXPECT_EQ(VisiblePages(dialog), std::vector<CSAPrefsSubDlg*>{input}) << "the refusing page is shown";
+    ASSERT_FALSE(shell_.messageBoxes.empty());
+    EXPECT_EQ(shell_.messageBoxes[0].stringId, 10012u);
+    input->SetItemText(kDecimation, "80");
+    Click(dialog, ui::kIdOk);
+  });
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(status, VORNEX_S_OK);
 }
 
 TEST_F(ConfigDialogExport, EveryWayOutButOkReturnsSFalse) {

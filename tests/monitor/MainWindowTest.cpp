@@ -2,6 +2,7 @@
 // with its window mapping and buttons, the Apply timer, layout, help, pictures.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -308,6 +309,49 @@ TEST_F(MainWindowTest, GrabWritesAPictureOfEveryPageAndTheirTitles) {
   }
   EXPECT_FALSE(window_->isVisible()) << "closed as a user closes it";
   QDir(dir).removeRecursively();
+}
+
+// The mezzanine library's pages on the board model, through the monitor's callbacks.
+TEST_F(MainWindowTest, AnAppliedDetectorIntervalReachesTheModelsChip) {
+  Start();
+  const int detector = IndexOfTitle("Детектор");
+  ASSERT_GE(detector, 0);
+  ASSERT_TRUE(window_->ShowPage(detector));
+  CSAPrefsSubDlg* page = window_->Pages()[detector].page;
+  constexpr uint32_t kInterval = 1041;
+  page->SetItemText(kInterval, "1000");
+  page->OnApply();
+  EXPECT_TRUE(shell_.messageBoxes.empty());
+  const uint32_t control = Inspect().ChipRegister(0, 0xF805);
+  EXPECT_EQ(control & 0xFFFF, 998u) << "interval - 2";
+  EXPECT_EQ(control & 0x100000u, 0u) << "not continuous";
+}
+
+TEST_F(MainWindowTest, AModuleFileLoadedOnTheModulePageRefreshesThePagesBelow) {
+  Start();
+  const int module = FirstOf(Source::Vornex);  // the module page, under the monitor's own title
+  const int detector = IndexOfTitle("Детектор");
+  ASSERT_GE(module, 0);
+  ASSERT_GE(detector, 0);
+  CSAPrefsSubDlg* modulePage = window_->Pages()[module].page;
+  CSAPrefsSubDlg* detectorPage = window_->Pages()[detector].page;
+  constexpr uint32_t kInterval = 1041, kLoad = 1074, kSave = 1075;
+  const std::string path = QDir::temp().filePath("kestrel_mainwindow_module.vornex").toStdString();
+  ASSERT_TRUE(window_->ShowPage(module));
+  shell_.fileDialogAnswers.push_back(path);
+  static_cast<QAbstractButton*>(modulePage->Item(kSave))->click();
+  const std::string saved = detectorPage->ItemText(kInterval).toStdString();
+  // Another interval applied, then the saved module loaded again.
+  ASSERT_TRUE(window_->ShowPage(detector));
+  detectorPage->SetItemText(kInterval, "1234");
+  detectorPage->OnApply();
+  ASSERT_TRUE(window_->ShowPage(module));
+  shell_.fileDialogAnswers.push_back(path);
+  static_cast<QAbstractButton*>(modulePage->Item(kLoad))->click();
+  RunEvents(30);  // the posted refresh
+  EXPECT_TRUE(shell_.messageBoxes.empty());
+  EXPECT_EQ(detectorPage->ItemText(kInterval).toStdString(), saved);
+  QFile::remove(QString::fromStdString(path));
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "mezzlib/pages/CSwitchButton.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace vornex {
+namespace {
+
+constexpr char kBitmapType[] = "BITMAP";
+constexpr QRgb kTransparent = 0xFFFF00FF;
+
+QImage LoadBitmap(os::ModuleHandle module, uint32_t id) {
+  os::Resource r;
+  if (!os::FindResource(module, kBitmapType, id, &r)) return {};
+  QImage image = QImage::fromData(static_cast<const uchar*>(r.data), static_cast<int>(r.size))
+                     .convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (line[x] == kTransparent) line[x] = 0;
+  }
+  return image;
+}
+
+}  // namespace
+
+CSwitchButton::CSwitchButton(os::ModuleHandle module, std::span<const uint32_t> bitmapIds, QWidget* parent)
+    : QAbstractButton(parent) {
+  for (uint32_t id : bitmapIds) m_bitmaps.push_back(LoadBitmap(module, id));
+  setFocusPolicy(Qt::StrongFocus);
+  // Connected first, so the state has moved on when the page hears the click.
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (!m_bitmaps.empty()) SetState((m_state + 1) % StateCount());
+  });
+}
+
+void CSwitchButton::SetState(int state) {
+  m_state = state >= 0 && state < StateCount() ? state : 0;
+  update();
+}
+
+bool CSwitchButton::HasBitmaps() const {
+  for (const QImage& b : m_bitmaps)
+    if (b.isNull()) return false;
+  return !m_bitmaps.empty();
+}
+
+void CSwitchButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QStyleOptionButton option;
+  option.initFrom(this);
+  option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+  style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
+  if (m_bitmaps.empty() || m_bitmaps[m_state].isNull()) return;
+  const QImage& bitmap = m_bitmaps[m_state];
+  const QSize size = bitmap.size().scaled(rect().adjusted(2, 2, -2, -2).size(), Qt::KeepAspectRatio);
+  QRect target(QPoint(0, 0), size);
+  target.moveCenter(rect().center());
+  if (isDown()) target.translate(1, 1);
+  p.setOpacity(isEnabled() ? 1.0 : 0.4);
+  p.drawImage(target, bitmap);
+}
+
+}  // namespace vornex
