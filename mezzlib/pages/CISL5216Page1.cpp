@@ -41,7 +41,7 @@ void CISL5216Page1::ShowClock() {
 }
 
 void CISL5216Page1::StoreClock() {
-  CVORNEX* object = Object();
+  const std::shared_ptr<CVORNEX> object = Object();
   if (!object || !Created()) return;
   const std::optional<int64_t> clock = ParseInteger(FieldText(kClock));
   const bool changed = clock && *clock != object->Clock();

@@ -51,7 +51,7 @@ void CISL5216Page3::ShowInterval(uint32_t samples) {
 
 void CISL5216Page3::UpdateEnables() {
   EnableItem(kLeak, ListIndex(kType) == kQuasiIntegral);
-  const CVORNEX* object = Object();
+  const std::shared_ptr<const CVORNEX> object = Object();
   if (!object) return;
   const FixedBitsView fixed(*object);
   const uint32_t word = fixed.Global(kDetectorInputWord);

@@ -51,7 +51,7 @@ std::optional<int32_t> CVORNEXPage1::TakeAddress() {
 }
 
 void CVORNEXPage1::ReadRegister() {
-  const CVORNEX* object = Object();
+  const std::shared_ptr<const CVORNEX> object = Object();
   const std::optional<int32_t> address = TakeAddress();
   if (!object || !address) return;
   uint16_t value = 0;
@@ -60,7 +60,7 @@ void CVORNEXPage1::ReadRegister() {
 }
 
 void CVORNEXPage1::WriteRegister() {
-  const CVORNEX* object = Object();
+  const std::shared_ptr<const CVORNEX> object = Object();
   const std::optional<int32_t> address = TakeAddress();
   if (!object || !address) return;
   const std::optional<uint64_t> data = ParseRegisterNumber(FieldText(kData));

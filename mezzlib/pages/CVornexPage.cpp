@@ -18,7 +18,7 @@ namespace vornex {
 CVornexPage::CVornexPage(uint32_t templateId, int32_t module, int32_t chip, int32_t channel)
     : CSAPrefsSubDlg(templateId, os::ThisModule()), m_module(module), m_chip(chip), m_channel(channel) {}
 
-CVORNEX* CVornexPage::Object() const { return ModuleTable::At(m_module); }
+std::shared_ptr<CVORNEX> CVornexPage::Object() const { return ModuleTable::At(m_module); }
 
 bool CVornexPage::OnInitDialog() {
   // An up-down control is the arrows beside its field; the field shows the value.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <optional>
 #include <string>
@@ -44,7 +45,7 @@ class __attribute__((visibility("default"))) CVornexPage : public CSAPrefsSubDlg
   CVornexPage(uint32_t templateId, int32_t module, int32_t chip = kNoChip, int32_t channel = kNoChannel);
 
   // The module object, or null when the host has closed the module.
-  CVORNEX* Object() const;
+  std::shared_ptr<CVORNEX> Object() const;
 
   bool OnInitDialog() override;
   void OnCommand(uint32_t id, int code) override;

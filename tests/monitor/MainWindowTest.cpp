@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "common/CPageTree.h"
+#include "common/Status.h"
 #include "common/PageMessages.h"
 #include "monitor/app/CKESTREL_monitorDlg.h"
 #include "monitor/app/CMonitorApp.h"
@@ -270,10 +271,15 @@ TEST_F(MainWindowTest, ALoadRefreshesThePagesBelowTheOneShown) {
   EXPECT_EQ(tree.PagesBelow(input), (std::vector<int>{input, input + 1, input + 2, input + 3}));
 }
 
-TEST_F(MainWindowTest, CancelKeepsTheWindowAndOkClosesItWithOk) {
+TEST_F(MainWindowTest, OkShowsAPageThatRefusesAndClosesWhenAllTakeTheirValues) {
   Start();
-  const int module = FirstOf(Source::Vornex);
-  ASSERT_TRUE(window_->ShowPage(module));
+  CBoardDevice& d = *window_->Device();
+  window_->Command(ui::kIdOk);
+  ASSERT_TRUE(window_->isVisible()) << "a module image of zeros holds values the pages refuse";
+  EXPECT_EQ(window_->Pages()[window_->CurrentPage()].source, Source::Vornex) << "the page that refused is shown";
+  // The built-in configuration gives every page values it takes.
+  ASSERT_TRUE(window_->ShowPage(FirstOf(Source::Vornex)));
+  ASSERT_EQ(d.m_vornex.ConfigLoadResource(d.m_board, 211), S_OK);
   window_->Command(CKESTREL_monitorDlg::kCancel);
   EXPECT_TRUE(window_->isVisible()) << "Cancel reverts the pages and leaves the window open";
   window_->Command(ui::kIdOk);
