@@ -3,27 +3,12 @@
 #include <QEvent>
 #include <QPainter>
 
-namespace {
+#include <algorithm>
 
-constexpr char kBitmapType[] = "BITMAP";
-constexpr QRgb kTransparent = 0xFFFF00FF;
+#include "common/ResourceBitmap.h"
 
-QImage LoadBitmap(os::ModuleHandle module) {
-  os::Resource r;
-  if (!os::FindResource(module, kBitmapType, CLed::kBitmapId, &r)) return {};
-  QImage image = QImage::fromData(static_cast<const uchar*>(r.data), static_cast<int>(r.size))
-                     .convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (line[x] == kTransparent) line[x] = 0;
-  }
-  return image;
-}
-
-}  // namespace
-
-CLed::CLed(os::ModuleHandle module, QWidget* parent) : QWidget(parent), m_bitmap(LoadBitmap(module)) {
+CLed::CLed(os::ModuleHandle module, QWidget* parent)
+    : QWidget(parent), m_bitmap(LoadTransparentBitmap(module, kBitmapId)) {
   setAttribute(Qt::WA_TranslucentBackground);
 }
 

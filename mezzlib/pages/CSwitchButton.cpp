@@ -3,30 +3,13 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "common/ResourceBitmap.h"
+
 namespace vornex {
-namespace {
-
-constexpr char kBitmapType[] = "BITMAP";
-constexpr QRgb kTransparent = 0xFFFF00FF;
-
-QImage LoadBitmap(os::ModuleHandle module, uint32_t id) {
-  os::Resource r;
-  if (!os::FindResource(module, kBitmapType, id, &r)) return {};
-  QImage image = QImage::fromData(static_cast<const uchar*>(r.data), static_cast<int>(r.size))
-                     .convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (line[x] == kTransparent) line[x] = 0;
-  }
-  return image;
-}
-
-}  // namespace
 
 CSwitchButton::CSwitchButton(os::ModuleHandle module, std::span<const uint32_t> bitmapIds, QWidget* parent)
     : QAbstractButton(parent) {
-  for (uint32_t id : bitmapIds) m_bitmaps.push_back(LoadBitmap(module, id));
+  for (uint32_t id : bitmapIds) m_bitmaps.push_back(LoadTransparentBitmap(module, id));
   setFocusPolicy(Qt::StrongFocus);
   // Connected first, so the state has moved on when the page hears the click.
   connect(this, &QAbstractButton::clicked, this, [this] {

@@ -10,7 +10,7 @@ using namespace test_page;
 
 PendingCounter CAsyncTestPage::s_pending{0};
 
-CAsyncTestPage::CAsyncTestPage() : CMonitorPage(kTemplateId), m_context(std::make_unique<TestContext>()) {}
+CAsyncTestPage::CAsyncTestPage() : CTestPage(kTemplateId), m_context(std::make_unique<TestContext>()) {}
 
 CAsyncTestPage::~CAsyncTestPage() {
   m_context->mode = 0;
@@ -77,15 +77,6 @@ void CAsyncTestPage::StartOrStop(size_t index) {
     m_runState = kRunIdle;
     Refresh();
   }
-}
-
-void CAsyncTestPage::Post(uintptr_t wParam, intptr_t lParam) {
-  ui::PostMessage(Handle(), WM_TEST_PROGRESS, wParam, lParam);
-}
-
-void CAsyncTestPage::OnMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) {
-  if (message == WM_TEST_PROGRESS) return OnProgress(wParam, lParam);
-  CMonitorPage::OnMessage(message, wParam, lParam);
 }
 
 void CAsyncTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {

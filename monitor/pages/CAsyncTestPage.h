@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "monitor/pages/CMonitorPage.h"
+#include "monitor/pages/CTestPage.h"
 #include "monitor/tests/CTestReport.h"
 #include "monitor/tests/HostTestWorker.h"
 #include "monitor/tests/TestContext.h"
 #include "monitor/tests/TestProgress.h"
 #include "monitor/tests/TestWorker.h"
 
-class CAsyncTestPage : public CMonitorPage, private TestProgressSink {
+class CAsyncTestPage : public CTestPage {
  public:
   static constexpr uint32_t kTemplateId = 167;
   CAsyncTestPage();
@@ -32,13 +32,11 @@ class CAsyncTestPage : public CMonitorPage, private TestProgressSink {
  protected:
   bool OnInitDialog() override;
   void OnCommand(uint32_t id, int code) override;
-  void OnMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) override;
 
  private:
-  void Post(uintptr_t wParam, intptr_t lParam) override;
   bool ChipPresent(size_t row) const;
   void StartOrStop(size_t row);
-  void OnProgress(ui::WParam wParam, ui::LParam lParam);
+  void OnProgress(ui::WParam wParam, ui::LParam lParam) override;
   void OnReport();
   void Refresh();
   // Asks the worker to stop and waits for it; false when it would not end.

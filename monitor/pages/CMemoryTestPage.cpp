@@ -15,7 +15,7 @@ bool IsSdramRow(const TestRow& row) { return &row >= &kMemoryRows[kSdramRow]; }
 }  // namespace
 
 CMemoryTestPage::CMemoryTestPage()
-    : CMonitorPage(kTemplateId),
+    : CTestPage(kTemplateId),
       m_context(std::make_unique<MemTestContext>()),
       m_sdramResult(std::make_unique<SdramResult>()) {}
 
@@ -127,15 +127,6 @@ void CMemoryTestPage::OnTimer(uint32_t id) {
   const bool single = m_runState == row->runState;
   if ((single && poll.percent == 100) || poll.stalled) return EndSdram(*row, poll);
   SetStatus(*this, row->text, ErrorsText(static_cast<int32_t>(poll.errors), false));
-}
-
-void CMemoryTestPage::Post(uintptr_t wParam, intptr_t lParam) {
-  ui::PostMessage(Handle(), WM_TEST_PROGRESS, wParam, lParam);
-}
-
-void CMemoryTestPage::OnMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) {
-  if (message == WM_TEST_PROGRESS) return OnProgress(wParam, lParam);
-  CMonitorPage::OnMessage(message, wParam, lParam);
 }
 
 void CMemoryTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {

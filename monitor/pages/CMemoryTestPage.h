@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "monitor/pages/CMonitorPage.h"
+#include "monitor/pages/CTestPage.h"
 #include "monitor/tests/CTestReport.h"
 #include "monitor/tests/MemTestContext.h"
 #include "monitor/tests/SdramTest.h"
@@ -13,7 +13,7 @@
 #include "monitor/tests/TestProgress.h"
 #include "monitor/tests/TestWorker.h"
 
-class CMemoryTestPage : public CMonitorPage, private TestProgressSink {
+class CMemoryTestPage : public CTestPage {
  public:
   static constexpr uint32_t kTemplateId = 168;
   CMemoryTestPage();
@@ -33,16 +33,14 @@ class CMemoryTestPage : public CMonitorPage, private TestProgressSink {
  protected:
   bool OnInitDialog() override;
   void OnCommand(uint32_t id, int code) override;
-  void OnMessage(uint32_t message, ui::WParam wParam, ui::LParam lParam) override;
   void OnTimer(uint32_t id) override;
 
  private:
-  void Post(uintptr_t wParam, intptr_t lParam) override;
   void StartOrStopInternal(const TestRow& row);
   void StartOrStopSdram(const TestRow& row);
   // Ends the SDRAM run: results copied, window unmapped, DSP reset.
   void EndSdram(const TestRow& row, const SdramPoll& poll);
-  void OnProgress(ui::WParam wParam, ui::LParam lParam);
+  void OnProgress(ui::WParam wParam, ui::LParam lParam) override;
   void OnReport();
   const TestRow* ReportRow() const;
   bool WriteReport(const TestRow& row);
