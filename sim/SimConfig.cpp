@@ -1,7 +1,11 @@
 #include "sim/SimConfig.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "sim/Board.h"
 
 namespace sim {
 
@@ -44,18 +48,26 @@ bool ParseUnsigned(std::string_view text, uint64_t max, uint64_t* out) {
   return true;
 }
 
-bool ParseDouble(std::string_view text, double* out) {
-  const std::string copy(text);
-  char* end = nullptr;
-  const double value = std::strtod(copy.c_str(), &end);
-  if (copy.empty() || end != copy.c_str() + copy.size() || !(value >= 0)) return false;
+// A plain decimal number (no hex floats, no inf or nan) from 0 to max.
+bool ParseDouble(std::string_view text, double max, double* out) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0 ||
+      value > max)
+    return false;
   *out = value;
   return true;
 }
 
+// Tones up to 1 GHz (the ADC's input folds anything above its clock back),
+// amplitudes and noise as fractions of full scale.
+constexpr double kMaxToneHz = 1.0e9;
+constexpr double kFullScale = 1.0;
+
 struct Parser {
   MachineConfig config;
   std::string error;
+  std::set<std::string> seen;
 
   bool Fail(std::string_view key, std::string_view value, std::string_view expected) {
     error = "KESTREL_SIM: bad value '" + std::string(value) + "' for key '" + std::string(key) + "' (expected " +
@@ -89,12 +101,15 @@ struct Parser {
     return true;
   }
 
+  // memory: base and size of the memory the fault names.
   bool BadWordFault(std::string_view value, const std::vector<std::string_view>& args,
-                    std::vector<BadWord>* list) {
+                    std::pair<uint64_t, uint64_t> memory, std::vector<BadWord>* list) {
     BadWord word;
     uint64_t v = 0;
     if (args.size() < 2 || args.size() > 3 || !ParseUnsigned(args[1], 0xFFFFFFFF, &v) || (v & 3))
       return Fail("faults", value, "name:address[:mask] with a word-aligned address");
+    if (v < memory.first || v - memory.first >= memory.second)
+      return Fail("faults", value, "an address inside the memory the fault names");
     word.address = static_cast<uint32_t>(v);
     if (args.size() == 3) {
       if (!ParseUnsigned(args[2], 0xFFFFFFFF, &v) || v == 0) return Fail("faults", value, "a nonzero mask");
@@ -139,8 +154,9 @@ struct Parser {
       f.emifbStuckLine = StuckLine{static_cast<unsigned>(bit), level != 0};
       return true;
     }
-    if (name == "iram_bad_word") return BadWordFault(value, args, &f.internalBadWords);
-    if (name == "sdram_bad_word") return BadWordFault(value, args, &f.sdramBadWords);
+    if (name == "iram_bad_word") return BadWordFault(value, args, {0, Board::kInternalMemorySize}, &f.internalBadWords);
+    if (name == "sdram_bad_word")
+      return BadWordFault(value, args, {Board::kSdramBase, Board::kSdramSize}, &f.sdramBadWords);
     if (name == "isl_register_drop") return DroppedBitFault(value, args, &f.chipDroppedBits);
     if (name == "fifo_drop") return CountFault(value, args, &f.fifoDropAfter);
     if (name == "fifo_repeat") return CountFault(value, args, &f.fifoRepeatAfter);
@@ -172,12 +188,14 @@ struct Parser {
       if (!cleared[ch]) signals[ch] = ChannelSignal{};
       cleared[ch] = true;
       double a = 0, b = 0;
-      if (args.size() == 4 && args[1] == "tone" && ParseDouble(args[2], &a) && ParseDouble(args[3], &b)) {
+      if (args.size() == 4 && args[1] == "tone" && ParseDouble(args[2], kMaxToneHz, &a) &&
+          ParseDouble(args[3], kFullScale, &b)) {
         signals[ch].tones.push_back(Tone{a, b});
-      } else if (args.size() == 3 && args[1] == "noise" && ParseDouble(args[2], &a)) {
+      } else if (args.size() == 3 && args[1] == "noise" && ParseDouble(args[2], kFullScale, &a)) {
         signals[ch].noise = a;
       } else {
-        return Fail("signal", item, "<A-D>:tone:<Hz>:<amplitude> or <A-D>:noise:<deviation>");
+        return Fail("signal", item,
+                    "<A-D>:tone:<Hz 0-1e9>:<amplitude 0-1> or <A-D>:noise:<deviation 0-1>, plain decimal numbers");
       }
     }
     return true;
@@ -185,6 +203,11 @@ struct Parser {
 
   bool Pair(std::string_view key, std::string_view value) {
     BoardConfig& b = config.board;
+    // A key given twice would leave the reader guessing which one holds.
+    if (!seen.insert(std::string(key)).second) {
+      error = "KESTREL_SIM: key '" + std::string(key) + "' given twice";
+      return false;
+    }
     if (key == "boards") return Number(key, value, 1, 16, &config.boards, "1-16");
     if (key == "config") return Number(key, value, 1, 2, &b.configuration, "1 or 2");
     if (key == "chips") return Chips(value);

@@ -115,7 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"faults=isl_register_drop:4:1:3", "faults"},
                     BadCase{"faults=isl_register_drop:0:0x10000:3", "faults"},
                     BadCase{"faults=isl_register_drop:0:1:32", "faults"},
-                    BadCase{"faults=isl_register_drop:0:1", "faults"}),
+                    BadCase{"faults=isl_register_drop:0:1", "faults"},
+                    // Numbers the model cannot use, keys twice, faults outside their memory.
+                    BadCase{"signal=A:tone:inf:0.5", "signal"}, BadCase{"signal=A:tone:1e400:0.5", "signal"},
+                    BadCase{"signal=A:tone:0x1p3:0.5", "signal"}, BadCase{"signal=A:tone:nan:0.5", "signal"},
+                    BadCase{"signal=A:tone:1000:1.5", "signal"}, BadCase{"signal=A:tone:2e9:0.5", "signal"},
+                    BadCase{"signal=A:noise:inf", "signal"}, BadCase{"signal=A:noise:2", "signal"},
+                    BadCase{"boards=2;boards=3", "'boards' given twice"},
+                    BadCase{"faults=iram_bad_word:0xFFFFFFFC", "faults"},
+                    BadCase{"faults=iram_bad_word:0x100000", "faults"},
+                    BadCase{"faults=sdram_bad_word:0x100", "faults"},
+                    BadCase{"faults=sdram_bad_word:0x88000000", "faults"}),
     [](const auto& info) { return simtest::CaseName(info.param.text); });
 
 TEST(SimMachineBuilder, BuildsTheBoardsOfTheConfiguration) {
