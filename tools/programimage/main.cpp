@@ -14,6 +14,8 @@
 #include "monitor/core/ProgramImage.h"
 #include "sim/ProgramSignature.h"
 
+#include <CLI/CLI.hpp>
+
 namespace {
 
 struct Segment {
@@ -137,12 +139,13 @@ bool WriteFile(const char* path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const BuiltInImage* image = argc == 3 ? FindImage(argv[1]) : nullptr;
-  if (!image) {
-    std::fprintf(stderr, "usage: kestrel_programimage <name> <output file>; names:");
-    for (const BuiltInImage& known : kImages) std::fprintf(stderr, " %s", known.name);
-    std::fprintf(stderr, "\n");
-    return 2;
-  }
-  return WriteFile(argv[2], ImageText(*image)) ? 0 : 1;
+  std::vector<std::string> names;
+  for (const BuiltInImage& known : kImages) names.emplace_back(known.name);
+  CLI::App app{"Writes a built-in DSP program image or a demonstration program as ASCII-Hex text."};
+  std::string name;
+  std::string output;
+  app.add_option("name", name, "the image to write")->required()->check(CLI::IsMember(names));
+  app.add_option("output", output, "the file to write")->required();
+  CLI11_PARSE(app, argc, argv);
+  return WriteFile(output.c_str(), ImageText(*FindImage(name))) ? 0 : 1;
 }

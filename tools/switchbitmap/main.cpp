@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 namespace {
 
 constexpr int kSize = 24;
@@ -88,11 +90,11 @@ bool Write(const SwitchBitmap& b, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kestrel_switchbitmaps <folder>\n");
-    return 2;
-  }
+  CLI::App app{"Draws the routing switches' bitmaps as switch_<id>.png into a folder."};
+  std::string folder;
+  app.add_option("folder", folder, "the folder to write into")->required()->check(CLI::ExistingDirectory);
+  CLI11_PARSE(app, argc, argv);
   for (const SwitchBitmap& b : kBitmaps)
-    if (!Write(b, argv[1])) return 1;
+    if (!Write(b, folder)) return 1;
   return 0;
 }
