@@ -16,8 +16,12 @@ constexpr uint32_t kSecondConfiguration = 2;
 constexpr uint32_t kClockWordGeneral = 0x55555555, kClockWordSecond = 0x39999999;
 constexpr uint8_t kClockControlByte = 0x01;
 
+using namespace c6416::emif;
+constexpr uint32_t EmifA(uint32_t offset) { return Emif(c6416::kEmifABase, offset); }
+constexpr uint32_t EmifB(uint32_t offset) { return Emif(c6416::kEmifBBase, offset); }
+
 constexpr RegisterWrite kResetAndGpio[] = {
-    {kHdcr, kHdcrWarmReset}, {kPciis, 0x0000FFFF},   {kGpen, 0x000001FE},
+    {kHdcr, kHdcrWarmReset}, {kPciis, c6416::pci::kPciisAll}, {kGpen, 0x000001FE},
     {kGpdir, 0x00000104},    {kGpval, 0x00000004},
 };
 
@@ -26,12 +30,12 @@ constexpr RegisterWrite kClockReset[] = {{kGpval, 0x00000104}, {kGpval, 0x000000
 
 constexpr RegisterWrite kMemoryInterfaces[] = {
     // EMIFA: SDRAM.
-    {0x01800000, 0x000220A0}, {0x01800008, 0x105141D1}, {0x01800048, 0x00000005},
-    {0x01800020, 0x00175F3F}, {0x0180001C, 0x00200200}, {0x01800018, 0x6348F000},
+    {EmifA(kGblctl), 0x000220A0}, {EmifA(kCectl0), 0x105141D1}, {EmifA(kCesec0), 0x00000005},
+    {EmifA(kSdext), 0x00175F3F},  {EmifA(kSdtim), 0x00200200},  {EmifA(kSdctl), 0x6348F000},
     // EMIFB: the board's asynchronous devices.
-    {0x01A80000, 0x000920A0}, {0x01A80000, 0x000520A0}, {0x01A80008, 0x33D30F11},
-    {0x01A80048, 0x00000005}, {0x01A80004, 0x109142B1}, {0x01A80044, 0x00000075},
-    {0x01A80010, 0x105141B1}, {0x01A80050, 0x00000075}, {0x01A80050, 0x0000007A},
+    {EmifB(kGblctl), 0x000920A0}, {EmifB(kGblctl), 0x000520A0}, {EmifB(kCectl0), 0x33D30F11},
+    {EmifB(kCesec0), 0x00000005}, {EmifB(kCectl1), 0x109142B1}, {EmifB(kCesec1), 0x00000075},
+    {EmifB(kCectl2), 0x105141B1}, {EmifB(kCesec2), 0x00000075}, {EmifB(kCesec2), 0x0000007A},
 };
 
 void WriteAll(const Board& board, std::span<const RegisterWrite> writes) {

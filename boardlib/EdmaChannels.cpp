@@ -3,23 +3,25 @@
 #include <iterator>
 
 #include "boardlib/RegisterAccess.h"
+#include "common/C6416Registers.h"
 #include "common/Status.h"
 
 namespace xkestrel {
 namespace {
 
-constexpr uint32_t kParameterBase = 0x01A00000, kParameterSetBytes = 24;
+using c6416::edma::kParameterSetBytes;
+constexpr uint32_t kParameterBase = c6416::kEdmaBase;
 constexpr uint32_t kHighHalfOffset = 0x40;  // channels 32-63: the same register 0x40 lower
 
 // Low-half addresses of the channel registers.
 enum ChannelRegister : uint32_t {
-  kEpr = 0x01A0FFDC,
-  kCipr = 0x01A0FFE4,
-  kCcer = 0x01A0FFEC,
-  kEr = 0x01A0FFF0,
-  kEer = 0x01A0FFF4,
-  kEcr = 0x01A0FFF8,
-  kEsr = 0x01A0FFFC,
+  kEpr = c6416::kEdmaBase + c6416::edma::kEpr,
+  kCipr = c6416::kEdmaBase + c6416::edma::kCipr,
+  kCcer = c6416::kEdmaBase + c6416::edma::kCcer,
+  kEr = c6416::kEdmaBase + c6416::edma::kEr,
+  kEer = c6416::kEdmaBase + c6416::edma::kEer,
+  kEcr = c6416::kEdmaBase + c6416::edma::kEcr,
+  kEsr = c6416::kEdmaBase + c6416::edma::kEsr,
 };
 
 enum ParameterWord : uint32_t { kOpt, kSrc, kCnt, kDst, kIdx, kRld };

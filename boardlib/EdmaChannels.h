@@ -7,11 +7,12 @@
 
 #include "boardlib/Board.h"
 #include "boardlib/XKESTREL.h"
+#include "common/C6416Registers.h"
 
 namespace xkestrel {
 
 inline constexpr uint32_t kEdmaChannels = 64;
-inline constexpr uint32_t kEdmaParameterSets = 86;
+inline constexpr uint32_t kEdmaParameterSets = c6416::edma::kParameterSets;
 
 // Each returns E_INVALIDARG for a channel (set) out of range or a null record,
 // E_FAIL without a register view, else S_OK.

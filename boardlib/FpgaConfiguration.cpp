@@ -21,7 +21,7 @@ constexpr uint8_t kTrailingBytes[] = {0x00, 0x00};  // clocks for the FPGA's sta
 // McBSP0 into a known state, transmitter in reset, pins general-purpose.
 constexpr RegisterWrite kPortSetup[] = {
     {kMcbsp0Spcr, 0x01001800}, {kMcbsp0Xcr, 0x000C0000}, {kMcbsp0Srgr, 0x00000080},
-    {0x018C0024, 0x00000200},  {kMcbsp0Spcr, 0x01401800}, {kMcbsp0Spcr, 0},
+    {kMcbsp0Pcr, 0x00000200},  {kMcbsp0Spcr, 0x01401800}, {kMcbsp0Spcr, 0},
 };
 
 // Reads GPVAL afresh: is `line` at `high`?

@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "boardlib/DspRegisters.h"
 #include "boardlib/RegisterAccess.h"
 
 namespace xkestrel {
 namespace {
 
-constexpr std::array<uint32_t, kSerialPortCount> kPinControl{0x018C0024, 0x01900024, 0x01A40024};
+constexpr std::array<uint32_t, kSerialPortCount> kPinControl{
+    McbspRegister(0, c6416::mcbsp::kPcr), McbspRegister(1, c6416::mcbsp::kPcr), McbspRegister(2, c6416::mcbsp::kPcr)};
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "boardlib/Board.h"
+#include "common/C6416Registers.h"
 
 namespace xkestrel {
 
-inline constexpr uint32_t kPinClock = 0x02, kPinFrame = 0x08, kPinData = 0x20;
+inline constexpr uint32_t kPinClock = c6416::mcbsp::kPcrClkx, kPinFrame = c6416::mcbsp::kPcrFsx,
+                          kPinData = c6416::mcbsp::kPcrDx;
 inline constexpr unsigned kSerialPortCount = 3;
 
 // PCR of McBSP `port` (0-2).

@@ -53,11 +53,11 @@ NTSTATUS StartDevice(KestrelDevice& d, const kernel::ResourceList& raw, const ke
   if (kernel::GetBusData(d.physical, d.config, 0, sizeof d.config) != sizeof d.config) {
     return Fail(d, kernel::kStatusUnsuccessful);
   }
-  d.identity = ConfigWord(d, 0x00);
+  d.identity = ConfigWord(d, bus::config::kVendorDevice);
   if ((d.identity & 0xFFFF) != kVendorId || (d.identity >> 16) != kDeviceId) {
     return Fail(d, kernel::kStatusNoSuchDevice);
   }
-  d.revision = d.config[0x08];
+  d.revision = d.config[bus::config::kClassRevision];
 
   // Resources.
   const auto* window = NthResource(translated, kernel::ResourceKind::Memory, 0);
@@ -75,8 +75,8 @@ NTSTATUS StartDevice(KestrelDevice& d, const kernel::ResourceList& raw, const ke
   d.registersLength = registers->length;
   d.portBase = static_cast<uintptr_t>(port->start);
   d.portAcquired = true;
-  d.memoryWindowPhysical = ConfigWord(d, 0x10);
-  d.registersPhysical = ConfigWord(d, 0x14);
+  d.memoryWindowPhysical = ConfigWord(d, bus::config::kBar0);
+  d.registersPhysical = ConfigWord(d, bus::config::kBar0 + 4);
 
   // The interrupt, and its deferred call.
   d.dpc.Initialize(DeferredCall, &d);
@@ -84,12 +84,12 @@ NTSTATUS StartDevice(KestrelDevice& d, const kernel::ResourceList& raw, const ke
   if (!kernel::NtSuccess(connected)) return Fail(d, connected);
 
   // A known state: no pending host interrupt, the DSP in warm reset, page 0.
-  WritePort(d, HSR, 1);
-  WritePort(d, HDCR, 1);
+  WritePort(d, HSR, c6416::hostport::kHsrIntSrc);
+  WritePort(d, HDCR, c6416::hostport::kHdcrWarmReset);
   WritePort(d, DSPP, 0);
   d.pageBase = 0;
   WriteRegister(d, PCIIS, ReadRegister(d, PCIIS));
-  WriteRegister(d, PCIIEN, 0x0000FFFF);
+  WriteRegister(d, PCIIEN, c6416::pci::kPciisAll);
   d.started = true;
   return kernel::kStatusSuccess;
 }

@@ -8,10 +8,8 @@
 namespace kestrel::driver {
 namespace {
 
-constexpr uint32_t kStartMask = 0x3;
-constexpr uint32_t kStartFromDsp = 1;
-constexpr uint32_t kStartToDspPrefetch = 2;
-constexpr uint32_t kStartToDspNoPrefetch = 3;
+using namespace c6416::pci;
+using c6416::hostport::kHsrIntSrc;
 
 // Ends the request of the transfer that has no bytes left. DmaLock held.
 void FinishTransfer(KestrelDevice& d, kernel::DmaTransfer* transfer, NTSTATUS status) {
@@ -30,13 +28,13 @@ void OnDmaReady(kernel::DmaTransfer* transfer, void* context) {
   if (transfer->BytesRemaining() == 0) return FinishTransfer(d, transfer, kernel::kStatusSuccess);
   const uint32_t length = static_cast<uint32_t>(transfer->SegmentLength());
   const bool step = (d.dmaFlags & kDmaStepAddress) != 0;
-  uint32_t start = kStartFromDsp;
+  uint32_t start = kStartToPci;
   if (transfer->Direction() == kernel::DmaDirection::ToDevice) {
-    start = (d.dmaFlags & kDmaPrefetch) ? kStartToDspPrefetch : kStartToDspNoPrefetch;
+    start = (d.dmaFlags & kDmaPrefetch) ? kStartFromPciPrefetch : kStartFromPci;
   }
-  WriteRegister(d, DSPMA, (d.dmaAddress & ~3u) | (step ? 0 : 2));
+  WriteRegister(d, DSPMA, (d.dmaAddress & ~3u) | (step ? 0 : kDspmaFixed));
   WriteRegister(d, PCIMA, static_cast<uint32_t>(transfer->SegmentBusAddress()));
-  WriteRegister(d, PCIMC, length << 16 | start);
+  WriteRegister(d, PCIMC, Pcimc(length, start));
   if (step) d.dmaAddress += length;
 }
 
@@ -82,8 +80,8 @@ void ServeDmaQueue(kernel::Request* request, void* context) {
 bool InterruptService(void* context) {
   KestrelDevice& d = *static_cast<KestrelDevice*>(context);
   const uint32_t hsr = ReadPort(d, HSR);
-  WritePort(d, HSR, hsr & 1);
-  if ((hsr & 1) == 0) return false;
+  WritePort(d, HSR, hsr & kHsrIntSrc);
+  if ((hsr & kHsrIntSrc) == 0) return false;
   d.dpc.Insert(hsr, 0);
   return true;
 }
@@ -92,7 +90,7 @@ void DeferredCall(kernel::Dpc*, void* context, uintptr_t, uintptr_t) {
   KestrelDevice& d = *static_cast<KestrelDevice*>(context);
   {
     kernel::SpinLockGuard guard(d.DmaLock);
-    if ((ReadRegister(d, PCIMC) & kStartMask) == 0 && d.currentTransfer) d.currentTransfer->Continue();
+    if ((ReadRegister(d, PCIMC) & kPcimcStartMask) == 0 && d.currentTransfer) d.currentTransfer->Continue();
   }
   kernel::SpinLockGuard guard(d.EventLock);
   if (d.registeredEvent) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/C6416Registers.h"
 #include "platform/kernel/Device.h"
 #include "platform/kernel/Dma.h"
 #include "platform/kernel/Interrupt.h"
@@ -24,15 +25,15 @@ inline constexpr uint16_t kDeviceId = 0x0010;
 inline constexpr uint32_t kBounceSize = 0xF800;
 
 // Host port registers (port offsets).
-inline constexpr uintptr_t HSR = 0x0;
-inline constexpr uintptr_t HDCR = 0x4;
-inline constexpr uintptr_t DSPP = 0x8;
+inline constexpr uintptr_t HSR = c6416::hostport::kHsr;
+inline constexpr uintptr_t HDCR = c6416::hostport::kHdcr;
+inline constexpr uintptr_t DSPP = c6416::hostport::kDspp;
 // DSP registers used by the driver (register space offsets).
-inline constexpr uint32_t PCIIS = 0x400008;
-inline constexpr uint32_t PCIIEN = 0x40000C;
-inline constexpr uint32_t DSPMA = 0x400010;
-inline constexpr uint32_t PCIMA = 0x400014;
-inline constexpr uint32_t PCIMC = 0x400018;
+inline constexpr uint32_t PCIIS = c6416::RegisterSpaceOffset(c6416::kPciis);
+inline constexpr uint32_t PCIIEN = c6416::RegisterSpaceOffset(c6416::kPciien);
+inline constexpr uint32_t DSPMA = c6416::RegisterSpaceOffset(c6416::kDspma);
+inline constexpr uint32_t PCIMA = c6416::RegisterSpaceOffset(c6416::kPcima);
+inline constexpr uint32_t PCIMC = c6416::RegisterSpaceOffset(c6416::kPcimc);
 
 // One mapping of a physical range into the process that asked for it.
 struct MemoryView {

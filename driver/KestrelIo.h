@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/C6416Registers.h"
+
 namespace kestrel {
 
 inline constexpr char kInterfaceGuid[] = "{47C84973-FA86-42E5-9201-F80E5EE0CE90}";
@@ -58,11 +60,11 @@ inline constexpr uint32_t kDmaStepAddress = 0x1;  // 0: fixed address (a FIFO)
 inline constexpr uint32_t kDmaPrefetch = 0x2;     // to the DSP only
 
 // DSP address map as the board presents it.
-inline constexpr uint32_t kRegisterSpaceBase = 0x01800000;
+inline constexpr uint32_t kRegisterSpaceBase = c6416::kRegisterSpaceBase;
 inline constexpr uint32_t kRegisterSpaceEnd = 0x02000000;
 inline constexpr uint32_t kRegisterSpaceSize = 0x00800000;
 inline constexpr uint32_t kWindowSize = 0x00400000;
 inline constexpr uint32_t kPageMask = 0xFFC00000;
-inline constexpr unsigned kPageShift = 22;
+inline constexpr unsigned kPageShift = c6416::hostport::kDsppPageShift;
 
 }  // namespace kestrel

@@ -35,6 +35,12 @@ struct DecoderParts {
   std::optional<StuckLine> stuckLine;
 };
 
+// Peripheral blocks of the register space, by DSP base address.
+enum class PeripheralBlock : uint32_t {
+  kEmifABase = 0x01800000, kMcbsp0Base = 0x018C0000, kMcbsp1Base = 0x01900000, kEdmaBase = 0x01A00000,
+  kMcbsp2Base = 0x01A40000, kEmifBBase = 0x01A80000, kGpioBase = 0x01B00000, kPciPortBase = 0x01C00000,
+};
+
 class AddressDecoder final : public DspBus {
  public:
   static constexpr uint32_t kRegistersBase = 0x01800000, kRegistersEnd = 0x02000000;

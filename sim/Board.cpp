@@ -3,11 +3,10 @@
 namespace sim {
 
 namespace {
-// Peripheral blocks of the register space, by DSP base address.
-constexpr uint32_t kEmifABase = 0x01800000, kMcbsp0Base = 0x018C0000, kMcbsp1Base = 0x01900000,
-                   kEdmaBase = 0x01A00000, kMcbsp2Base = 0x01A40000, kEmifBBase = 0x01A80000,
-                   kGpioBase = 0x01B00000, kPciPortBase = 0x01C00000;
-constexpr size_t Slot(uint32_t base) { return (base - AddressDecoder::kRegistersBase) >> AddressDecoder::kPeripheralShift; }
+using enum PeripheralBlock;
+constexpr size_t Slot(PeripheralBlock base) {
+  return (static_cast<uint32_t>(base) - AddressDecoder::kRegistersBase) >> AddressDecoder::kPeripheralShift;
+}
 
 constexpr uint32_t kCommandWritable = 0x0147;  // I/O, memory, master, parity, SERR
 constexpr uint32_t kStatusDevselMedium = 0x0200;

@@ -30,7 +30,7 @@ bool HostPort::Write(uint32_t offset, bus::Width width, uint32_t value) { return
 void HostPort::OnHsr(void* self, uint32_t) { static_cast<HostPort*>(self)->UpdateLine(); }
 
 // The page register has ten bits: 1024 pages of 4 MB.
-void HostPort::OnDspp(void* self, uint32_t value) { static_cast<HostPort*>(self)->bank_.Set(kDspp, value & 0x3FF); }
+void HostPort::OnDspp(void* self, uint32_t value) { static_cast<HostPort*>(self)->bank_.Set(kDspp, value & kDsppPageMask); }
 
 void HostPort::OnHdcr(void* self, uint32_t value) {
   auto* port = static_cast<HostPort*>(self);

@@ -20,6 +20,9 @@ class HostPort final : public Peripheral, public HostInterruptSink {
   static constexpr uint32_t kHsr = 0x0, kHdcr = 0x4, kDspp = 0x8;
   static constexpr uint32_t kHsrIntSrc = 1u << 0;
   static constexpr uint32_t kHdcrWarmReset = 1u << 0, kHdcrDspInt = 1u << 1;
+  // DSPP holds the memory window's 4 MB page of the 4 GB DSP space.
+  static constexpr uint32_t kDsppPageMask = 0x3FF;
+  static constexpr unsigned kDsppPageShift = 22;
 
   explicit HostPort(HostPortListener& listener);
 
@@ -27,7 +30,7 @@ class HostPort final : public Peripheral, public HostInterruptSink {
   bool Read(uint32_t offset, bus::Width width, uint32_t* value) override;
   bool Write(uint32_t offset, bus::Width width, uint32_t value) override;
 
-  uint32_t PageBase() const { return (bank_.Value(kDspp) & 0x3FF) << 22; }
+  uint32_t PageBase() const { return (bank_.Value(kDspp) & kDsppPageMask) << kDsppPageShift; }
   void RaiseHostInterrupt() override;
   bool LineAsserted() const;
   RegisterBank& Registers() { return bank_; }

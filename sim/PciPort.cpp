@@ -53,7 +53,7 @@ void PciPort::OnRstsrc(void* self, uint32_t value) {
 
 void PciPort::OnPcimc(void* self, uint32_t value) {
   auto* port = static_cast<PciPort*>(self);
-  if ((value & 3) == 0) return;
+  if ((value & kPcimcStartMask) == 0) return;
   {
     std::lock_guard lock(port->mutex_);
     port->started_ = true;
@@ -85,7 +85,7 @@ void PciPort::Engine() {
     idle_.notify_all();
     lock.unlock();
     // Done: START back to idle, then the completion the DSP reports to the host.
-    bank_.ClearBits(kPcimc, 3);
+    bank_.ClearBits(kPcimc, kPcimcStartMask);
     bank_.SetBits(kPciis, segment.completed ? kPciisMasterOk : kPciisMasterAbort);
     if (raiseInterrupt_) hostPort_.RaiseHostInterrupt();
     lock.lock();
@@ -95,7 +95,8 @@ void PciPort::Engine() {
 MasterSegment PciPort::Move() {
   const uint32_t dspma = bank_.Value(kDspma);
   const uint32_t pcimc = bank_.Value(kPcimc);
-  MasterSegment s{dspma & ~3u, bank_.Value(kPcima), pcimc >> 16, pcimc & 3, (dspma & kDspmaFixed) != 0, false};
+  MasterSegment s{dspma & ~3u,        bank_.Value(kPcima), pcimc >> kPcimcCountShift, pcimc & kPcimcStartMask,
+                  (dspma & kDspmaFixed) != 0, false};
   bus::Host* host;
   {
     std::lock_guard lock(mutex_);
@@ -103,7 +104,7 @@ MasterSegment PciPort::Move() {
   }
   if (!host) return s;
   unsigned char* data = buffer_.data();
-  if (s.start == 1) {
+  if (s.start == kStartToPci) {
     dsp_.ReadBlock(s.dspAddress, data, s.bytes, s.fixed);
     s.completed = host->MasterWrite(s.busAddress, data, s.bytes);
   } else {

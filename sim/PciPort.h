@@ -36,6 +36,9 @@ class PciPort final : public Peripheral {
   static constexpr uint32_t kRstsrcIntReq = 1u << 3;
   static constexpr uint32_t kPciisMasterAbort = 1u << 3, kPciisMasterOk = 1u << 7;
   static constexpr uint32_t kDspmaFixed = 1u << 1;
+  // PCIMC: byte count in the upper half, START code in the lowest two bits.
+  static constexpr unsigned kPcimcCountShift = 16;
+  static constexpr uint32_t kPcimcStartMask = 3, kStartToPci = 1;
   static constexpr size_t kSegmentLogDepth = 1024;
 
   PciPort(DspBus& dsp, HostPort& hostPort, bool raiseInterruptAfterMaster);

@@ -1,5 +1,7 @@
 #include "tests/boardlib/BoardRig.h"
 
+#include "common/C6416Registers.h"
+
 #include <chrono>
 #include <thread>
 
@@ -62,7 +64,7 @@ volatile void* BoardTest::Register(uint32_t dspAddress) {
   void* window = nullptr;
   void* registers = nullptr;
   EXPECT_EQ(x.GetWindows(0, &window, &registers), S_OK);
-  return static_cast<char*>(registers) + (dspAddress - 0x01800000);
+  return static_cast<char*>(registers) + c6416::RegisterSpaceOffset(dspAddress);
 }
 
 }  // namespace boardlib_test

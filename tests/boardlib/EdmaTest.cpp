@@ -2,15 +2,20 @@
 #include <cstring>
 #include <functional>
 
+#include "common/C6416Registers.h"
 #include "common/Status.h"
 #include "tests/boardlib/BoardRig.h"
 
 namespace boardlib_test {
 namespace {
 
-constexpr uint32_t kEpr = 0x01A0FFDC, kCipr = 0x01A0FFE4, kCcer = 0x01A0FFEC, kEer = 0x01A0FFF4, kEcr = 0x01A0FFF8,
-                   kEsr = 0x01A0FFFC, kHigh = 0x40;
-constexpr uint32_t kChannelRegisters[] = {kEpr, kCipr, kCcer, 0x01A0FFF0, kEer, kEcr, kEsr};
+constexpr uint32_t Edma(uint32_t offset) { return c6416::kEdmaBase + offset; }
+constexpr uint32_t kEpr = Edma(c6416::edma::kEpr), kCipr = Edma(c6416::edma::kCipr), kCcer = Edma(c6416::edma::kCcer),
+                   kEr = Edma(c6416::edma::kEr), kEer = Edma(c6416::edma::kEer), kEcr = Edma(c6416::edma::kEcr),
+                   kEsr = Edma(c6416::edma::kEsr), kHigh = 0x40;
+constexpr uint32_t kChannelRegisters[] = {kEpr, kCipr, kCcer, kEr, kEer, kEcr, kEsr};
+// Parameter set 85, the last one: 85 x 24 bytes into the block.
+constexpr uint32_t kLastSet = Edma((c6416::edma::kParameterSets - 1) * c6416::edma::kParameterSetBytes);
 
 class EdmaTest : public BoardTest {
  protected:
@@ -116,11 +121,11 @@ TEST_F(EdmaTest, LinkSetsWriteOnlyTheirParameters) {
   Open();
   const EdmaChannelConfig c = Distinct(85);
   ASSERT_EQ(x.EdmaSetConfig(0, 85, &c), S_OK);
-  EXPECT_EQ(kio_read32(Register(0x01A007F8)), c.opt);
-  EXPECT_EQ(kio_read32(Register(0x01A007F8 + 20)), uint32_t{c.elementReload} << 16 | c.link);
+  EXPECT_EQ(kio_read32(Register(kLastSet)), c.opt);
+  EXPECT_EQ(kio_read32(Register(kLastSet + 20)), uint32_t{c.elementReload} << 16 | c.link);
   EXPECT_EQ(ChannelRegisterWrites(), 0u);
   EXPECT_EQ(x.EdmaSetConfig(0, 86, &c), E_INVALIDARG);
-  EXPECT_EQ(Inspect().RegisterWrites(0x01A007F8 + 24), 0u);
+  EXPECT_EQ(Inspect().RegisterWrites(kLastSet + 24), 0u);
 }
 
 TEST_F(EdmaTest, ChannelNumbersAboveTheChannelsAreRefused) {

@@ -2,6 +2,7 @@
 // failing for its own reason on the board.
 #include <functional>
 
+#include "common/C6416Registers.h"
 #include "common/Status.h"
 #include "sim/FpgaImage.h"
 #include "tests/boardlib/BoardRig.h"
@@ -9,7 +10,7 @@
 namespace boardlib_test {
 namespace {
 
-constexpr uint32_t kPcr0 = 0x018C0024;
+constexpr uint32_t kPcr0 = c6416::kMcbsp0Base + c6416::mcbsp::kPcr;
 constexpr uint32_t kStatusLine = 1u << 1, kDoneLine = 1u << 3;
 // PCR writes before the image: the port set-up, then control low, high, low.
 constexpr uint64_t kSetupWrites = 1, kBitWrites = 3;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "common/C6416Registers.h"
 #include "common/PageListEntry.h"
 #include "common/Status.h"
 #include "platform/kernel/Faults.h"
@@ -142,8 +143,8 @@ TEST_F(LifecycleTest, InitAgainReplacesTheBoardWithAFreshOne) {
   ASSERT_EQ(x.GetWindows(0, &window, &registers), S_OK);
   ASSERT_NE(registers, nullptr);
   // The new register view works; the old board's thread and handle are gone.
-  kio_write32(static_cast<char*>(registers) + (0x01B00000 - 0x01800000), 0x1FE);
-  EXPECT_EQ(Inspect().RegisterLog(0x01B00000).back(), 0x1FEu);
+  kio_write32(static_cast<char*>(registers) + c6416::RegisterSpaceOffset(c6416::kGpen), 0x1FE);
+  EXPECT_EQ(Inspect().RegisterLog(c6416::kGpen).back(), 0x1FEu);
 }
 
 TEST_F(LifecycleTest, PageListsAreEmptyAndReplacedWhenCreatedAgain) {

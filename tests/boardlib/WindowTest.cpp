@@ -1,4 +1,5 @@
 // The paged memory window and the register view.
+#include "common/C6416Registers.h"
 #include "common/Status.h"
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Pnp.h"
@@ -77,7 +78,7 @@ TEST_F(WindowTest, RegistersSitAtTheirOffsetInTheRegisterView) {
   void *window = nullptr, *registers = nullptr;
   ASSERT_EQ(x.GetWindows(0, &window, &registers), S_OK);
   kio_write32(static_cast<char*>(registers) + 0x20FFF4, 0x00000005);  // EER, channels 0 and 2
-  EXPECT_EQ(Inspect().RegisterLog(0x01A0FFF4).back(), 0x5u);
+  EXPECT_EQ(Inspect().RegisterLog(c6416::kEdmaBase + c6416::edma::kEer).back(), 0x5u);
   EdmaChannelConfig config{};
   ASSERT_EQ(x.EdmaGetConfig(0, 2, &config), S_OK);
   EXPECT_EQ(config.eventEnabled, 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/C6416Registers.h"
 #include "platform/io/DeviceMemory.h"
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Memory.h"
@@ -22,8 +23,8 @@ class ControlRequests : public ::testing::Test {
   std::vector<uint32_t> DsppWrites() { return rig.Inspect(0).HostPortLog(kDspp); }
   // SDRAM holds data only once EMIFA has set it up (type and init bit).
   void SetUpSdram() {
-    ASSERT_TRUE(WriteWords(h, 0x01800008, {0x105141D1}));
-    ASSERT_TRUE(WriteWords(h, 0x01800018, {0x6348F000}));
+    ASSERT_TRUE(WriteWords(h, c6416::kEmifABase + c6416::emif::kCectl0, {0x105141D1}));
+    ASSERT_TRUE(WriteWords(h, c6416::kEmifABase + c6416::emif::kSdctl, {0x6348F000}));
   }
   uint32_t DspWord(uint32_t address) { return rig.Board(0).GetDspBus().Read(address, bus::Width::Word); }
 };
@@ -84,10 +85,10 @@ TEST_F(ControlRequests, IdentityWordsComeWithEveryTwentyByteReplyOnly) {
 TEST_F(ControlRequests, RegisterViewShowsTheRegisterSpace) {
   const ControlReply reply = Control(h, kestrel::MapRegisters, 0);
   ASSERT_TRUE(reply.ok);
-  EXPECT_EQ(reply.record.argument, 0x01800000u);
+  EXPECT_EQ(reply.record.argument, c6416::kRegisterSpaceBase);
   char* view = reinterpret_cast<char*>(uintptr_t{reply.record.viewAddress});
-  io::Write32(view + (0x01A00000 - 0x01800000), 0x12345678);  // EDMA parameter set 0, OPT
-  EXPECT_EQ(DspWord(0x01A00000), 0x12345678u);
+  io::Write32(view + c6416::RegisterSpaceOffset(c6416::kEdmaBase), 0x12345678);  // EDMA parameter set 0, OPT
+  EXPECT_EQ(DspWord(c6416::kEdmaBase), 0x12345678u);
   EXPECT_EQ(Control(h, kestrel::MapRegisters, 0).record.viewAddress, reply.record.viewAddress) << "reused";
   ASSERT_TRUE(Control(h, kestrel::UnmapRegisters, 0).ok);
   EXPECT_EQ(kernel::ViewCount(kernel::CurrentProcess()), 0u);
@@ -130,8 +131,9 @@ TEST_F(ControlRequests, WordRequestsTakeTheDirectPathOnlyInsideTheRegisterSpace)
   EXPECT_EQ(DsppWrites().size(), dsppBefore) << "one word below the end: direct";
   ASSERT_TRUE(ReadWords(h, 0x01FFFFF8, 2, &words));
   EXPECT_EQ(DsppWrites().back(), 0x01FFFFF8u >> 22) << "A + 8 reaches the end: paged";
-  ASSERT_TRUE(WriteWords(h, 0x01A00018, {0xCAFE0001}));
-  EXPECT_EQ(DspWord(0x01A00018), 0xCAFE0001u);
+  const uint32_t secondSet = c6416::kEdmaBase + c6416::edma::kParameterSetBytes;
+  ASSERT_TRUE(WriteWords(h, secondSet, {0xCAFE0001}));
+  EXPECT_EQ(DspWord(secondSet), 0xCAFE0001u);
 }
 
 TEST_F(ControlRequests, PagedWordsSwitchThePageWhileTheWindowIsFree) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "common/C6416Registers.h"
 #include "platform/kernel/Objects.h"
 #include "platform/kernel/Pnp.h"
 #include "platform/os/Devices.h"
@@ -83,7 +84,7 @@ TEST_F(DmaTransfers, FixedAddressKeepsDspmaWithBitOneSet) {
       EXPECT_TRUE(all[i].fixed);
       EXPECT_EQ(all[i].dspAddress, kDspAddress);
     }
-    EXPECT_EQ(rig.Inspect(0).RegisterLog(0x01C00010).back(), kDspAddress | 2);
+    EXPECT_EQ(rig.Inspect(0).RegisterLog(c6416::kDspma).back(), kDspAddress | c6416::pci::kDspmaFixed);
   }
 }
 

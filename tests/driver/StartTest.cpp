@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/C6416Registers.h"
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Memory.h"
 #include "platform/kernel/Pnp.h"
@@ -11,7 +12,7 @@ namespace {
 using namespace testing_support;
 
 constexpr uint32_t kHdcr = 4, kDspp = 8, kHsr = 0;
-constexpr uint32_t kPciien = 0x01C0000C;
+using c6416::kPciien;
 
 TEST(DriverStart, PutsTheBoardInItsKnownState) {
   DriverRig rig({sim::BoardConfig{}});

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "common/C6416Registers.h"
 #include "sim/Board.h"
 #include "sim/Inspector.h"
 #include "tests/sim/BoardBus.h"
@@ -13,7 +14,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kDspma = 0x01C00010, kPcima = 0x01C00014, kPcimc = 0x01C00018, kPciis = 0x01C00008;
+using c6416::kDspma;
+using c6416::kPciis;
+using c6416::kPcima;
+using c6416::kPcimc;
+using namespace c6416::pci;
+using c6416::hostport::kHsr;
+using c6416::hostport::kHsrIntSrc;
 constexpr uint64_t kHostBase = 0x20000000;
 
 class MasterEngine : public testing::Test {
@@ -27,16 +34,16 @@ class MasterEngine : public testing::Test {
 
   // One segment as the driver programs it: DSPMA, PCIMA, then PCIMC starts it.
   void Program(uint32_t dspAddress, bool step, uint64_t busAddress, uint32_t length, unsigned start) {
-    bus_.WriteRegister(kDspma, (dspAddress & ~3u) | (step ? 0 : 2));
+    bus_.WriteRegister(kDspma, (dspAddress & ~3u) | (step ? 0 : kDspmaFixed));
     bus_.WriteRegister(kPcima, static_cast<uint32_t>(busAddress));
-    bus_.WriteRegister(kPcimc, length << 16 | start);
+    bus_.WriteRegister(kPcimc, Pcimc(length, start));
   }
 
   // Waits for the segment's interrupt and acknowledges it as the ISR does.
   void Finish(size_t interrupts) {
     ASSERT_TRUE(host_.WaitForAssertions(interrupts, 5000ms));
-    EXPECT_EQ(bus_.ReadRegister(kPcimc) & 3, 0u) << "START is idle once the interrupt comes";
-    bus_.WritePort(0, bus_.ReadPort(0) & 1);
+    EXPECT_EQ(bus_.ReadRegister(kPcimc) & kPcimcStartMask, 0u) << "START is idle once the interrupt comes";
+    bus_.WritePort(kHsr, bus_.ReadPort(kHsr) & kHsrIntSrc);
     EXPECT_FALSE(host_.Line());
   }
 
@@ -112,7 +119,7 @@ TEST_F(MasterEngine, HostMemoryThatDoesNotAnswerIsAMasterAbort) {
   Program(0x00050000, true, 0x90000000, 256, 2);
   Finish(1);
   EXPECT_EQ(bus_.Read32(0x00050000), 0x12345678u);
-  EXPECT_NE(bus_.ReadRegister(kPciis) & (1u << 3), 0u);
+  EXPECT_NE(bus_.ReadRegister(kPciis) & kPciisMasterAbort, 0u);
   EXPECT_FALSE(inspect_.MasterSegments().back().completed);
 }
 
@@ -120,6 +127,10 @@ TEST_F(MasterEngine, PcimcWithoutStartMovesNothing) {
   Program(0x00050000, true, kHostBase, 256, 0);
   EXPECT_FALSE(host_.WaitForAssertions(1, 50ms));
   EXPECT_TRUE(inspect_.MasterSegments().empty());
+  // Control: the same segment with a START code does move.
+  Program(0x00050000, true, kHostBase, 256, kStartToPci);
+  Finish(1);
+  EXPECT_EQ(inspect_.MasterSegments().size(), 1u);
 }
 
 class SilentMaster : public MasterEngine {
@@ -135,7 +146,8 @@ class SilentMaster : public MasterEngine {
 TEST_F(SilentMaster, MovesTheSegmentButNeverInterruptsTheHost) {
   FillDsp(0x00010000, 1024);
   Program(0x00010000, true, kHostBase, 1024, 1);
-  ASSERT_TRUE(simtest::Eventually([&] { return (bus_.ReadRegister(kPcimc) & 3) == 0; }));
+  // MASTEROK is flagged just before the interrupt would be raised.
+  ASSERT_TRUE(simtest::Eventually([&] { return (bus_.ReadRegister(kPciis) & kPciisMasterOk) != 0; }));
   EXPECT_FALSE(host_.WaitForAssertions(1, 50ms));
   uint32_t word;
   std::memcpy(&word, host_.Memory() + 1020, 4);
