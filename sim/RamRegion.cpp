@@ -1,7 +1,9 @@
 #include "sim/RamRegion.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace sim {
 namespace {
@@ -24,7 +26,7 @@ RamRegion::RamRegion(uint32_t base, uint32_t size, std::vector<BadWord> badWords
 
 RamRegion::~RamRegion() {
   const size_t count = (size_ + kChunkSize - 1) / kChunkSize;
-  for (size_t i = 0; i < count; ++i) delete[] chunks_[i].load(std::memory_order_relaxed);
+  for (size_t i = 0; i < count; ++i) std::free(chunks_[i].load(std::memory_order_relaxed));
 }
 
 uint32_t* RamRegion::Word(uint32_t offset) const {
@@ -36,11 +38,14 @@ uint32_t* RamRegion::WordForWrite(uint32_t offset) {
   auto& slot = chunks_[offset >> kChunkBits];
   uint32_t* chunk = slot.load(std::memory_order_acquire);
   if (!chunk) {
-    auto* fresh = new uint32_t[kChunkWords]();
+    // calloc takes fresh pages from the system already zeroed, so the first
+    // write is the only pass over them: no clearing pass before it.
+    auto* fresh = static_cast<uint32_t*>(std::calloc(kChunkWords, sizeof(uint32_t)));
+    if (!fresh) throw std::bad_alloc();
     if (slot.compare_exchange_strong(chunk, fresh, std::memory_order_acq_rel)) {
       chunk = fresh;
     } else {
-      delete[] fresh;  // another thread allocated it first
+      std::free(fresh);  // another thread allocated it first
     }
   }
   return chunk + ((offset & (kChunkSize - 1)) >> 2);

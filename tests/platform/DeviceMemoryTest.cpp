@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/io/DeviceMemory.h"
@@ -11,6 +13,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using testing_support::kUnalignedBar0;
 using testing_support::Machine;
 
@@ -79,14 +82,21 @@ TEST(DeviceMemory, AccessorsOnOrdinaryMemoryArePlainAccesses) {
   EXPECT_EQ(io::Read32(&word), 9u);
 }
 
+// The test driver's interrupt routine clears the status as soon as the line
+// rises, on the interrupt's own thread; the test waits for that instead of
+// racing it to read the status first.
 TEST(DeviceMemory, PortBarIsDecodedWithoutAMapping) {
-  Machine();
+  testing_support::TestFunction& device = Machine().functions[1];
   const uint64_t port = kernel::SlotBar(1, 1).address;
   ASSERT_EQ(kernel::SlotBar(1, 1).kind, kernel::BarKind::Port);
-  io::WritePort32(port + 4, 0);
-  EXPECT_EQ(io::ReadPort32(port) & 1, 1u);
-  io::WritePort32(port, 1);
+  const uint64_t writes = device.writes.load();
+  io::WritePort32(port + 4, 0);  // raises the interrupt
+  EXPECT_GT(device.writes.load(), writes) << "the write reached the device";
+  for (int i = 0; i < 5000 && device.InterruptPending(); ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_FALSE(device.InterruptPending()) << "the driver's routine cleared it through the port";
+  const uint64_t reads = device.reads.load();
   EXPECT_EQ(io::ReadPort32(port) & 1, 0u);
+  EXPECT_EQ(device.reads.load(), reads + 1);
   EXPECT_EQ(io::ReadPort32(0x10), 0xFFFFFFFFu) << "no device decodes that port";
 }
 
