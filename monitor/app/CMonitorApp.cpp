@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "monitor/app/CKESTREL_monitorDlg.h"
 #include "monitor/app/MonitorGrab.h"
@@ -36,9 +37,18 @@ void ShowFailure(uint32_t id, const std::string& text) {
 CMonitorApp::Options CMonitorApp::ParseArguments(int argc, const char* const* argv) {
   Options options;
   std::vector<const char*> rest{argc > 0 ? argv[0] : "KESTREL_monitor"};
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc) {
-      options.grabDir = argv[++i];
+  for (int i = 1; i < argc && options.error.empty(); ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--grab") {
+      if (i + 1 < argc) {
+        options.grabDir = argv[++i];
+      } else {
+        options.error = "--grab needs a folder";
+      }
+    } else if (argument.starts_with("--")) {
+      options.error = "unknown option '" + std::string(argument) + "'";
     } else {
       rest.push_back(argv[i]);
     }

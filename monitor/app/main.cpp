@@ -3,6 +3,7 @@
 //   KESTREL_monitor --grab DIR [/board N]  offscreen: a picture of every page into DIR, then exit
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "monitor/app/CMonitorApp.h"
@@ -10,8 +11,26 @@
 #include "platform/os/Modules.h"
 #include "platform/ui/Shell.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: KESTREL_monitor [/board N] [--grab DIR]\n"
+    "  /board N     the board to open: 1-9, then the characters after '9' for 10-16 (default 1)\n"
+    "  --grab DIR   offscreen: save a picture of every page as DIR/NNN.png, then exit\n"
+    "  -h, --help   print this help and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CMonitorApp::Options options = CMonitorApp::ParseArguments(argc, argv);
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "KESTREL_monitor: %s\n%s", options.error.c_str(), kUsage);
+    return 2;
+  }
   if (options.grabDir && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   ui::SetHelpFile(os::ExecutableFolder() + "KESTREL_monitor.html");

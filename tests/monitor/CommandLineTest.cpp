@@ -1,6 +1,9 @@
 // The monitor's command line: "/board " and one character naming the board.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "monitor/app/CMonitorApp.h"
 #include "monitor/core/CommandLine.h"
 
@@ -45,6 +48,27 @@ TEST(CommandLine, GrabIsTakenOutAndTheRestIsTheCommandLine) {
   EXPECT_EQ(ParseBoardOption(o.commandLine).board, 1);
   const char* plain[] = {"KESTREL_monitor"};
   EXPECT_FALSE(CMonitorApp::ParseArguments(1, plain).grabDir);
+}
+
+TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool help;
+    const char* error;  // a part of the message, or "" for none
+  };
+  const Case cases[] = {
+      {{"KESTREL_monitor", "--help"}, true, ""},
+      {{"KESTREL_monitor", "/board", "2", "-h"}, true, ""},
+      {{"KESTREL_monitor", "--grab"}, false, "--grab needs a folder"},
+      {{"KESTREL_monitor", "--grap", "/tmp/x"}, false, "unknown option '--grap'"},
+      {{"KESTREL_monitor", "/board", "2"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    const CMonitorApp::Options o = CMonitorApp::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(o.help, c.help) << c.argv[1];
+    EXPECT_NE(o.error.find(c.error), std::string::npos) << c.argv[1] << ": " << o.error;
+    EXPECT_EQ(o.error.empty(), *c.error == 0) << c.argv[1];
+  }
 }
 
 }  // namespace

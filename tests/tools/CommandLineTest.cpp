@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ToolCommandLine,
                          ::testing::Values(Tool{"kestrel_fpgaimage", "out.bin"}, Tool{"kestrel_programimage", "193 out.a0"},
                                            Tool{"kestrel_switchbitmaps", "."}, Tool{"kestrel_ledbitmap", "led.png"},
                                            Tool{"kestrel_machine", ""}, Tool{"vornexconfig", "--chip 2 chip.isl"},
-                                           Tool{"kestrel_gallery", ""}),
+                                           Tool{"kestrel_gallery", ""}, Tool{"KESTREL_monitor", ""}),
                          [](const ::testing::TestParamInfo<Tool>& info) { return std::string(info.param.name); });
 
 }  // namespace
