@@ -3,24 +3,17 @@
 // option must never become an output file named after it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "platform/os/Modules.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status = -1;
-  std::string output;
-};
 
 // A tool, and arguments that it would accept: the unknown option comes on
 // top of them, so the refusal can only be for the option.
@@ -41,17 +34,9 @@ class ToolCommandLine : public ::testing::TestWithParam<Tool> {
   void TearDown() override { fs::remove_all(folder_); }
 
   // Runs the tool in an empty folder of its own.
-  ToolRun Start(const std::string& arguments) const {
-    const std::string command = "cd '" + folder_.string() + "' && '" + os::ExecutableFolder() + GetParam().name +
-                                "' " + arguments + " 2>&1";
-    ToolRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+  testing_support::ShellRun Start(const std::string& arguments) const {
+    return testing_support::RunShell("cd '" + folder_.string() + "' && '" + os::ExecutableFolder() +
+                                     GetParam().name + "' " + arguments);
   }
 
   bool FolderEmpty() const { return fs::is_empty(folder_); }
@@ -60,14 +45,14 @@ class ToolCommandLine : public ::testing::TestWithParam<Tool> {
 };
 
 TEST_P(ToolCommandLine, HelpPrintsTheUsageAndWritesNothing) {
-  const ToolRun run = Start("--help");
+  const testing_support::ShellRun run = Start("--help");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Usage"), std::string::npos) << run.output;
   EXPECT_TRUE(FolderEmpty());
 }
 
 TEST_P(ToolCommandLine, AnUnknownOptionIsRefusedAndWritesNothing) {
-  const ToolRun run = Start(std::string("--no-such-option ") + GetParam().arguments);
+  const testing_support::ShellRun run = Start(std::string("--no-such-option ") + GetParam().arguments);
   EXPECT_NE(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("--no-such-option"), std::string::npos) << run.output;
   EXPECT_TRUE(FolderEmpty());
