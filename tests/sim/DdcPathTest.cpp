@@ -214,3 +214,20 @@ TEST(DdcFaults, StuckChannelRepeatsOneSample) {
 }
 
 }  // namespace
+
+// The built-in module configuration with the default signals: every one of
+// the sixteen outputs shows a tone inside its band, well over the noise.
+TEST(DdcDefaultSignal, EveryOutputOfTheBuiltInConfigurationShowsATone) {
+  DdcRig rig("");
+  ASSERT_TRUE(simtest::LoadModuleRecord(rig.module(), KESTREL_VORNEX_211_PATH, 4));
+  rig.SynchroniseAll();
+  for (unsigned output = 0; output < 16; ++output) {
+    const sim::DdcChain chain = rig.mezzanine().ChannelChain(output / 4, output % 4);
+    ASSERT_TRUE(chain.valid) << "output " << output + 1;
+    EXPECT_DOUBLE_EQ(chain.outputRate, 50000.0);
+    EXPECT_DOUBLE_EQ(chain.carrierHz, 20.0e6 + 10.0e3 * (output % 4));
+    auto db = simtest::SpectrumDb(rig.Read(output / 4, output % 4, 1024));
+    std::sort(db.begin(), db.end());
+    EXPECT_GT(db.back() - db[db.size() / 2], 40.0) << "output " << output + 1 << ": tone over the median";
+  }
+}

@@ -1,6 +1,8 @@
 #include "tests/sim/ModuleAccess.h"
 
 #include <cmath>
+#include <fstream>
+#include <vector>
 
 namespace simtest {
 
@@ -58,6 +60,24 @@ void SetUpChannel(ModuleAccess& module, unsigned chip, unsigned channel, const C
   for (unsigned slot = end + 1; slot < 32; ++slot) words[4 * slot] = 0x80;
   for (uint32_t i = 0; i < 128; ++i) module.WriteChip(chip, base + 0x100 + i, words[i]);
   module.WriteChip(chip, 0xF801, module.ReadChip(chip, 0xF801) | 1u << channel);
+}
+
+bool LoadModuleRecord(ModuleAccess& module, const char* path, unsigned chips) {
+  constexpr size_t kModuleWords = 6138, kChipStart = 258, kChipWords = 1470, kChannelStart = 66, kChannelWords = 351;
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint32_t> words(kModuleWords);
+  if (!file.read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(words.size() * 4))) return false;
+  for (unsigned k = 0; k < chips; ++k) {
+    const uint32_t* chip = &words[kChipStart + kChipWords * k];
+    for (uint32_t g = 0; g < 64; ++g)
+      if (g < 8 || g >= 32) module.WriteChip(k, 0xF800 + g, chip[2 + g]);
+    for (uint32_t c = 0; c < 4; ++c) {
+      const uint32_t* channel = chip + kChannelStart + kChannelWords * c;
+      for (uint32_t i = 0; i < 128; ++i) module.WriteChip(k, (c << 12) + 0x100 + i, channel[31 + i]);
+      for (uint32_t r = 0; r < 29; ++r) module.WriteChip(k, (c << 12) + r, channel[2 + r]);
+    }
+  }
+  return true;
 }
 
 }  // namespace simtest

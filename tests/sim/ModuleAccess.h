@@ -3,6 +3,7 @@
 // channel set up the way the built-in module configuration sets it up.
 
 #include <cstdint>
+#include <string>
 
 #include "tests/sim/BoardBus.h"
 
@@ -44,5 +45,8 @@ struct ChannelSetup {
 void SetUpChannel(ModuleAccess& module, unsigned chip, unsigned channel, const ChannelSetup& setup);
 // Register 0x05 for a centre frequency, as the input page computes it.
 uint32_t CentreWord(double centreHz, double clockHz);
+// A module record file (the built-in configuration 211) written into the
+// chips as the library's module load writes it; false when the file cannot be read.
+bool LoadModuleRecord(ModuleAccess& module, const char* path, unsigned chips);
 
 }  // namespace simtest
