@@ -23,7 +23,7 @@ double Uniform(uint64_t seed) { return (static_cast<double>(Mix(seed) >> 11) + 0
 double Fraction(double x) { return x - std::floor(x); }
 
 int16_t Quantise(double value, unsigned bits) {
-  if (bits == 0) return 0;
+  if (bits == 0 || std::isnan(value)) return 0;
   const auto v = static_cast<int32_t>(std::clamp(std::round(value), -32768.0, 32767.0));
   const int32_t step = 1 << (16 - std::min(bits, 16u));
   return static_cast<int16_t>(v - (((v % step) + step) % step));  // toward minus infinity, as a shorter word

@@ -231,3 +231,72 @@ TEST(DdcDefaultSignal, EveryOutputOfTheBuiltInConfigurationShowsATone) {
     EXPECT_GT(db.back() - db[db.size() / 2], 40.0) << "output " << output + 1 << ": tone over the median";
   }
 }
+
+// The AGC's lower gain limit and the I word's width on serial output 1.
+struct OutputCase {
+  const char* name;
+  uint32_t gainWord;  // register 0x11, low half
+  uint32_t iByte;     // register 0x15, low byte
+  double factor;      // output level over the 0 dB level
+  int step;           // the outputs are multiples of this
+  friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DdcOutputWord : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(DdcOutputWord, LevelFollowsTheGainAndValuesTheWordWidth) {
+  const OutputCase& c = GetParam();
+  DdcRig rig("signal=A:tone:20000000:0.25");
+  rig.SetUp(0, 0, {});
+  rig.module().WriteChip(0, 0x11, c.gainWord);
+  rig.module().WriteChip(0, 0x15, c.iByte);
+  const double expected = 32767.0 * 0.25 / 2 * rig.mezzanine().ChannelChain(0, 0).cicGain * c.factor;
+  for (const auto& v : rig.Read(0, 0, 128)) {
+    ASSERT_NEAR(std::abs(v), expected, 1.5 * c.step + 1.0);
+    ASSERT_EQ(static_cast<int>(v.real()) % c.step, 0);
+    ASSERT_EQ(static_cast<int>(v.imag()) % c.step, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, DdcOutputWord,
+    testing::Values(OutputCase{"Gain0dB16Bit", 0x0000, 0xB1, 1.0, 1},
+                    OutputCase{"Gain6dB16Bit", 0x0FED, 0xB1, std::pow(10.0, (20 * std::log10(1 + 0xFED / 4096.0)) / 20), 1},
+                    OutputCase{"Gain0dB8Bit", 0x0000, 0x99, 1.0, 256},
+                    OutputCase{"NoIWordIsTheParallel16Bits", 0x0000, 0x00, 1.0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 0xF801 routes a channel's filter input from another channel: the rate and
+// carrier follow the source's CIC and NCO and every filter on the way.
+struct RoutingCase {
+  const char* name;
+  uint32_t routing;   // bits 8-15 of 0xF801
+  double rateHz;      // of channel 1
+  double carrierHz;   // of channel 1
+};
+
+class DdcRouting : public testing::TestWithParam<RoutingCase> {};
+
+TEST_P(DdcRouting, ChannelOneFollowsItsSource) {
+  const RoutingCase& c = GetParam();
+  DdcRig rig("");
+  ChannelSetup zero;  // 80 / 5 / 4, centre -20 MHz
+  ChannelSetup one;
+  one.cicDecimation = 40;
+  one.stages[0] = 2;
+  one.stages[1] = 0;
+  one.centreHz = -10.0e6;
+  rig.SetUp(0, 0, zero);
+  rig.SetUp(0, 1, one);
+  rig.module().WriteChip(0, 0xF801, 0xF | c.routing);
+  const sim::DdcChain chain = rig.mezzanine().ChannelChain(0, 1);
+  ASSERT_TRUE(chain.valid);
+  EXPECT_DOUBLE_EQ(chain.outputRate, c.rateHz);
+  EXPECT_DOUBLE_EQ(chain.carrierHz, c.carrierHz);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DdcRouting,
+                         testing::Values(RoutingCase{"Own", 0, 1.0e6, 30.0e6},
+                                         RoutingCase{"CicOfChannel0", 1u << 10, 0.5e6, 20.0e6},
+                                         RoutingCase{"OutputOfChannel0", 1u << 10 | 1u << 12, 25000.0, 20.0e6}),
+                         [](const auto& info) { return std::string(info.param.name); });
