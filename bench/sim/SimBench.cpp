@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "sim/Board.h"
@@ -142,8 +143,11 @@ void BM_FilterProgramOneSet(benchmark::State& state) {
     dsp.Write(kStatus, bus::Width::Word, 1);
     rig.board.GetDspCore().DspInt();
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (dsp.Read(kStatus, bus::Width::Word) & 1)
+    // The host looks now and then, as the page's tick does, and leaves the cores to the model.
+    while (dsp.Read(kStatus, bus::Width::Word) & 1) {
       if (std::chrono::steady_clock::now() > deadline) return state.SkipWithError("no answer");
+      std::this_thread::sleep_for(50us);
+    }
   }
 }
 BENCHMARK(BM_FilterProgramOneSet)->Unit(benchmark::kMillisecond)->UseRealTime();
