@@ -14,6 +14,7 @@
 #include "sim/Board.h"
 #include "tests/sim/BoardBus.h"
 #include "tests/sim/ModuleAccess.h"
+#include "tests/sim/PinDriver.h"
 #include "tests/sim/Spectrum.h"
 #include "tests/sim/TestNames.h"
 
@@ -51,6 +52,7 @@ class DdcRig {
   }
 
   sim::Mezzanine& mezzanine() { return board_.GetMezzanine(); }
+  sim::Board& board() { return board_; }
   simtest::ModuleAccess& module() { return module_; }
   simtest::BoardBus& bus() { return bus_; }
 
@@ -300,3 +302,16 @@ INSTANTIATE_TEST_SUITE_P(Routes, DdcRouting,
                                          RoutingCase{"CicOfChannel0", 1u << 10, 0.5e6, 20.0e6},
                                          RoutingCase{"OutputOfChannel0", 1u << 10 | 1u << 12, 25000.0, 20.0e6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The chips run on the board's sample clock: at configuration 2's 92 MHz the
+// same registers give a 23 MHz carrier and 57.5 kHz.
+TEST(DdcClock, RatesAndCarrierFollowTheBoardsClock) {
+  DdcRig rig("");
+  simtest::PinDriver(rig.bus()).SendClockWord(0x39999999);
+  ASSERT_EQ(rig.board().GetClockSynth().SampleRateHz(), 92000000u);
+  rig.SetUp(3, 0, {});
+  const sim::DdcChain chain = rig.mezzanine().ChannelChain(3, 0);
+  ASSERT_TRUE(chain.valid);
+  EXPECT_DOUBLE_EQ(chain.outputRate, 57500.0);
+  EXPECT_DOUBLE_EQ(chain.carrierHz, 23.0e6);
+}
