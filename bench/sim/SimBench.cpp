@@ -8,20 +8,27 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "common/C6416Registers.h"
 #include "sim/Board.h"
 #include "sim/FpgaImage.h"
+#include "sim/ProgramSignature.h"
+#include "sim/programs/FilterSignalProgram.h"
+#include "tests/sim/BoardBus.h"
+#include "tests/sim/ModuleAccess.h"
 #include "tests/sim/TestHost.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint64_t kPcrOffset = 0x018C0024 - 0x01800000;
+constexpr uint32_t kPcr0 = c6416::kMcbsp0Base + c6416::mcbsp::kPcr;
+constexpr uint64_t kPcrOffset = c6416::RegisterSpaceOffset(kPcr0);
 
 void WriteRegister(sim::Board& board, uint32_t dspAddress, uint32_t value) {
-  board.Write(1, dspAddress - 0x01800000u, bus::Width::Word, value);
+  board.Write(1, c6416::RegisterSpaceOffset(dspAddress), bus::Width::Word, value);
 }
 
 // Streams the real image through the pins, three PCR writes per bit, and
@@ -30,7 +37,7 @@ void WriteRegister(sim::Board& board, uint32_t dspAddress, uint32_t value) {
 void BM_McbspPinWritesWithFpgaListening(benchmark::State& state) {
   sim::Board board{sim::BoardConfig{}};
   const auto image = sim::BuildFpgaImage();
-  WriteRegister(board, 0x018C0008, 0);
+  WriteRegister(board, c6416::kMcbsp0Base + c6416::mcbsp::kSpcr, 0);
   auto pulse = [&] {
     board.Write(1, kPcrOffset, bus::Width::Word, 0xFF2A);
     board.Write(1, kPcrOffset, bus::Width::Word, 0xFF22);
@@ -63,12 +70,13 @@ BENCHMARK(BM_McbspPinWritesWithFpgaListening);
 
 constexpr uint32_t kTotal = 16u << 20, kSegment = 0xF800, kSdram = 0x80000000;
 constexpr uint64_t kBus = 0x40000000;
-constexpr unsigned kStartToPci = 1, kStartFromPci = 2;
+using c6416::pci::kStartFromPciPrefetch;
+using c6416::pci::kStartToPci;
 
 // SDRAM holds data once EMIFA has set it up.
 void SetUpSdram(sim::Board& board) {
-  WriteRegister(board, 0x01800008, 0x105141D1);
-  WriteRegister(board, 0x01800018, 0x6348F000);
+  WriteRegister(board, c6416::kEmifABase + c6416::emif::kCectl0, 0x105141D1);
+  WriteRegister(board, c6416::kEmifABase + c6416::emif::kSdctl, 0x6348F000);
 }
 
 // kTotal bytes between host memory and SDRAM in the driver's segments, each
@@ -76,11 +84,11 @@ void SetUpSdram(sim::Board& board) {
 bool MasterTransfer(sim::Board& board, simtest::TestHost& host, unsigned start, size_t* interrupts) {
   for (uint32_t done = 0; done < kTotal; done += kSegment) {
     const uint32_t length = std::min(kSegment, kTotal - done);
-    WriteRegister(board, 0x01C00010, kSdram + done);
-    WriteRegister(board, 0x01C00014, static_cast<uint32_t>(kBus + done));
-    WriteRegister(board, 0x01C00018, length << 16 | start);
+    WriteRegister(board, c6416::kDspma, kSdram + done);
+    WriteRegister(board, c6416::kPcima, static_cast<uint32_t>(kBus + done));
+    WriteRegister(board, c6416::kPcimc, c6416::pci::Pcimc(length, start));
     if (!host.WaitForAssertions(++*interrupts, 5000ms)) return false;
-    board.Write(2, 0, bus::Width::Word, 1);
+    board.Write(2, c6416::hostport::kHsr, bus::Width::Word, c6416::hostport::kHsrIntSrc);
   }
   return true;
 }
@@ -96,9 +104,9 @@ void BM_MasterEngine16MiB(benchmark::State& state) {
   board.Connect(&host);
   SetUpSdram(board);
   std::vector<unsigned char> pattern(kTotal, 0x5A);
-  board.Write(2, 8, bus::Width::Word, kSdram >> 22);
+  board.Write(2, c6416::hostport::kDspp, bus::Width::Word, kSdram >> c6416::hostport::kDsppPageShift);
   for (uint32_t page = 0; page < kTotal; page += 0x400000) {
-    board.Write(2, 8, bus::Width::Word, (kSdram + page) >> 22);
+    board.Write(2, c6416::hostport::kDspp, bus::Width::Word, (kSdram + page) >> c6416::hostport::kDsppPageShift);
     board.WriteBlock(0, 0, pattern.data() + page, 0x400000);
   }
   size_t interrupts = 0;
@@ -138,10 +146,10 @@ void BM_FirstSdramWrite16MiB(benchmark::State& state) {
     SetUpSdram(*board);
     size_t interrupts = 0;
     t0 = Clock::now();
-    bool ok = MasterTransfer(*board, host, kStartFromPci, &interrupts);
+    bool ok = MasterTransfer(*board, host, kStartFromPciPrefetch, &interrupts);
     const double once = Milliseconds(Clock::now() - t0);
     t0 = Clock::now();
-    ok = ok && MasterTransfer(*board, host, kStartFromPci, &interrupts);
+    ok = ok && MasterTransfer(*board, host, kStartFromPciPrefetch, &interrupts);
     repeat += Milliseconds(Clock::now() - t0);
     first += once;
     board->Connect(nullptr);
@@ -159,5 +167,60 @@ void BM_FirstSdramWrite16MiB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTotal);
 }
 BENCHMARK(BM_FirstSdramWrite16MiB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+// A board with the built-in mezzanine configuration in its chips, synchronised.
+struct ConfiguredBoard {
+  ConfiguredBoard() : board(Configured()), bus(board), module(bus) {
+    loaded = simtest::LoadModuleRecord(module, KESTREL_VORNEX_211_PATH, 4);
+    bus.Write16(simtest::Reg(0x4C), 0xFFFF);
+    bus.Write16(simtest::Reg(0x4C), 0x0002);
+  }
+  static sim::BoardConfig Configured() {
+    sim::BoardConfig config;
+    config.fpgaLoaded = true;
+    return config;
+  }
+  sim::Board board;
+  simtest::BoardBus bus;
+  simtest::ModuleAccess module;
+  bool loaded = false;
+};
+
+// The model's work for one set of the filter page's blocks: 1024 samples of
+// each of the 16 DDC outputs, straight from the path.
+void BM_DdcSixteenBlocks(benchmark::State& state) {
+  ConfiguredBoard rig;
+  if (!rig.loaded) return state.SkipWithError("no configuration 211");
+  std::vector<sim::DdcSample> block(1024);
+  for (auto _ : state)
+    for (unsigned output = 0; output < 16; ++output) {
+      rig.board.GetMezzanine().DdcOutput(output / 4, output % 4, block.data(), block.size());
+      benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(BM_DdcSixteenBlocks)->Unit(benchmark::kMillisecond);
+
+// Program 193 answering one request: the 16 outputs read through FPGA2's data
+// port and written into DSP memory, from the host interrupt to the answer.
+void BM_FilterProgramOneSet(benchmark::State& state) {
+  ConfiguredBoard rig;
+  if (!rig.loaded) return state.SkipWithError("no configuration 211");
+  sim::DspBus& dsp = rig.board.GetDspBus();
+  const auto words = sim::ProgramSignatureWords(sim::ProgramModelId::FilterSignal);
+  for (uint32_t i = 0; i < 4; ++i) dsp.Write(sim::kProgramSignatureAddress + 4 * i, bus::Width::Word, words[i]);
+  rig.board.GetDspCore().DspInt();
+  constexpr uint32_t kStatus = sim::FilterSignalProgram::kStatus;
+  for (auto _ : state) {
+    dsp.Write(kStatus, bus::Width::Word, 1);
+    rig.board.GetDspCore().DspInt();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    // The host looks now and then, as the page's tick does, and leaves the cores to the model.
+    while (dsp.Read(kStatus, bus::Width::Word) & 1) {
+      if (std::chrono::steady_clock::now() > deadline) return state.SkipWithError("no answer");
+      std::this_thread::sleep_for(50us);
+    }
+  }
+}
+BENCHMARK(BM_FilterProgramOneSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
