@@ -91,12 +91,13 @@ void AddLoad(CommandSet& set) {
   auto start = std::make_shared<bool>(false);
   CLI::App* c = set.Add("load", kHelpLoad, kExampleLoad, [file, start]() -> Action {
     const std::string path = Required("FILE", *file);
-    std::string reason;
-    // A file that is not a program never reaches the board.
-    if (!monitor::CheckProgramFile(path, &reason))
-      throw UsageError(OneLine(Format(kMsgNotAProgram, path.c_str(), reason.c_str())));
     const bool go = *start;
     return [path, go](Session& session, Reply& reply) {
+      // A file that is not a program never reaches the board. Checked when
+      // the line runs: an earlier line of a script may have written it.
+      std::string reason;
+      if (!monitor::CheckProgramFile(path, &reason))
+        throw UsageError(OneLine(Format(kMsgNotAProgram, path.c_str(), reason.c_str())));
       CBoardDevice& device = session.Device();
       if (device.LoadProgramFile(path.c_str(), go ? 1 : 0) < 0)
         throw BoardError(OneLine(Format(kMsgLoadFailed, path.c_str(), device.LastProgramError().c_str())));

@@ -1,6 +1,5 @@
 // dma read, dma write: bus-master transfers by the PCI-master page's rules,
-// with program 198 running while they go and the DSP reset after them, as
-// when the page is left.
+// on the session's PCI-master page (program 198 running).
 #include "monitor/console/Commands.h"
 
 #include <chrono>
@@ -30,19 +29,13 @@ constexpr uint32_t kWordMax = 0xFFFFFFFF;
 constexpr auto kTransferLimit = std::chrono::seconds(10);
 constexpr auto kStopSlice = std::chrono::milliseconds(50);
 
-// Runs one transfer and waits for it, bounded; the DSP is reset and the
-// window unmapped afterwards whatever happened.
+// Runs one transfer and waits for it, bounded.
 class Transfer {
  public:
   explicit Transfer(CBoardDevice& device) : device_(device) {}
-  ~Transfer() {
-    device_.m_xkestrel.Reset(static_cast<uint32_t>(device_.m_board), 1);
-    device_.UnmapWindow();
-  }
 
   std::vector<uint8_t> Run(Session& session, DmaTransfer::Direction direction, uint32_t address,
                            std::vector<uint8_t> buffer) {
-    if (!dma_rules::SetUp(device_)) throw BoardError(OneLine(Text(kMsgDeviceInit)));
     auto signal = std::make_shared<Signal>();
     session.Keep(transfer_);
     transfer_->Start(device_.m_xkestrel, static_cast<uint32_t>(device_.m_board), direction, address,
@@ -88,7 +81,7 @@ void AddDmaRead(CommandSet& set) {
     const std::string file = *out;
     return [a, n, file](Session& session, Reply& reply) {
       const uint32_t unit = dma_rules::UnitBytes(a);
-      std::vector<uint8_t> bytes = Transfer(session.Device())
+      std::vector<uint8_t> bytes = Transfer(session.DmaPage())
                                        .Run(session, DmaTransfer::Direction::kFromDsp, a,
                                             std::vector<uint8_t>(static_cast<size_t>(n) * unit));
       if (file.empty()) return PutValues(reply, a, bytes, static_cast<int>(unit));
@@ -128,7 +121,7 @@ void AddDmaWrite(CommandSet& set) {
       const uint32_t unit = dma_rules::UnitBytes(a);
       std::vector<uint8_t> bytes = ReadBlockFile(path, unit);
       const auto n = static_cast<uint32_t>(bytes.size() / unit);
-      Transfer(session.Device()).Run(session, DmaTransfer::Direction::kToDsp, a, std::move(bytes));
+      Transfer(session.DmaPage()).Run(session, DmaTransfer::Direction::kToDsp, a, std::move(bytes));
       reply.json["address"] = a;
       reply.json["width"] = unit * 8;
       reply.json["count"] = n;

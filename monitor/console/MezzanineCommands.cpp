@@ -137,8 +137,9 @@ void AddChipFile(CommandSet& set, bool load) {
     const uint32_t k = NumberArgument("CHIP", Required("CHIP", *chip), 0, kMaxChip);
     const std::string name = Required("FILE", *file);
     if (load && std::filesystem::path(name).extension() == ".bat") throw UsageError(Format(kMsgScriptFiles, name.c_str()));
-    if (load) RecordHead(name, kChipRecordBytes, kKindChipRecord);
     return [k, name, load](Session& session, Reply& reply) {
+      // Checked when the line runs: an earlier line of a script may have written it.
+      if (load) RecordHead(name, kChipRecordBytes, kKindChipRecord);
       CBoardDevice& device = DeviceWithChip(session, k);
       const ChipFileFn fn = ChipFileExport(device, load ? "VORNEX_Device_ConfigLoadFile" : "VORNEX_Device_ConfigSaveFile");
       MezzanineWindow window(device);
@@ -160,9 +161,9 @@ void AddModuleFile(CommandSet& set, bool load) {
   CLI::App* c = set.Add(load ? "module load" : "module save", load ? kHelpModuleLoad : kHelpModuleSave,
                         load ? kExampleModuleLoad : kExampleModuleSave, [file, load]() -> Action {
     const std::string name = Required("FILE", *file);
-    if (load && RecordHead(name, kModuleRecordBytes, kKindModuleRecord)[1] != kModuleSizeWord)
-      throw UsageError(Format(kMsgNotARecord, name.c_str(), Text(kKindModuleRecord).c_str()));
     return [name, load](Session& session, Reply& reply) {
+      if (load && RecordHead(name, kModuleRecordBytes, kKindModuleRecord)[1] != kModuleSizeWord)
+        throw UsageError(Format(kMsgNotARecord, name.c_str(), Text(kKindModuleRecord).c_str()));
       CBoardDevice& device = session.Device();
       MezzanineWindow window(device);
       const VornexEntryPoints& v = device.m_vornex;

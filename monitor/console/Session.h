@@ -25,8 +25,13 @@ class Session {
 
   int32_t Board() const { return board_; }
   // The set-up board; throws ConsoleError (exit 2, the monitor's start-up
-  // message) when it cannot be had.
+  // message) when it cannot be had. Leaves the DMA page first.
   CBoardDevice& Device();
+  // The board as the PCI-master page has it while shown: program 198 running,
+  // the window at DSP address 0. Consecutive DMA commands stay on the page,
+  // as the page's buttons do, so the program is not loaded again over what
+  // they moved; any other command leaves it (the DSP reset), as does the end.
+  CBoardDevice& DmaPage();
   bool Opened() const { return device_ != nullptr; }
 
   // Set by Ctrl-C: a running test stops the way the page's Stop stops it.
@@ -43,6 +48,10 @@ class Session {
   LibraryFiles files_;
   const std::atomic<bool>& stop_;
   std::FILE* progress_;
+  CBoardDevice& Open();
+  void LeaveDmaPage();
+
+  bool onDmaPage_ = false;
   std::vector<std::shared_ptr<void>> kept_;
   std::unique_ptr<CBoardDevice> device_;
 };

@@ -31,11 +31,11 @@ TEST_F(KestrelTest, BadLineAnywhereStopsTheScriptBeforeAnythingRuns) {
 
 TEST_F(KestrelTest, FirstFailingLineEndsTheScriptWithItsStatus) {
   sim::BoardConfig board = Board();
-  board.faults.emifbStuckLine = sim::StuckLine{2, false};
+  board.faults.emifbStuckLine = sim::StuckLine{3, true};
   Boot({board});
   const Outcome run = Kestrel({"--json", "--board", "0", "script", "-"},
                           "test fpga1 --reports " + Folder().string() + "\nwrite 0x00020000 7\n");
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 1) << run.err;
   ASSERT_EQ(run.Objects().size(), 1u);
   EXPECT_EQ(run.Objects()[0]["passed"], false);
   EXPECT_NE(DspWord(0x00020000), 7u);
