@@ -10,7 +10,9 @@ namespace console {
 
 std::string Text(os::ModuleHandle module, uint32_t id) {
   if (auto text = os::LoadString(module, id)) return *text;
-  return "#" + std::to_string(id);
+  std::string missing(1, '#');
+  missing += std::to_string(id);
+  return missing;
 }
 
 std::string Text(uint32_t id) { return Text(os::ExecutableModule(), id); }

@@ -13,6 +13,9 @@ struct BadInput {
   const char* named;  // what the message must name
 };
 
+// Cases print as their label.
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.label; }
+
 class BadInputTest : public KestrelTest, public testing::WithParamInterface<BadInput> {};
 
 std::string NotAProgram() { return "this is a text, not a program\n"; }

@@ -47,6 +47,9 @@ struct RefusedLine {
   const char* named;
 };
 
+// Cases print as their label.
+void PrintTo(const RefusedLine& c, std::ostream* os) { *os << c.label; }
+
 class RefusedScriptLineTest : public KestrelTest, public testing::WithParamInterface<RefusedLine> {};
 
 TEST_P(RefusedScriptLineTest, IsBadUsage) {

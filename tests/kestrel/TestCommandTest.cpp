@@ -110,6 +110,9 @@ struct SameVerdict {
   int errors;
 };
 
+// Cases print as their label.
+void PrintTo(const SameVerdict& c, std::ostream* os) { *os << c.label; }
+
 class SameVerdictTest : public KestrelTest, public WithQtApp, public testing::WithParamInterface<SameVerdict> {
  protected:
   // The page's status text after a single run of its row.
