@@ -10,12 +10,22 @@
 #include <CLI/CLI.hpp>
 
 namespace console {
+namespace {
+
+// A command's own help flag is made before the group of its options is
+// known: it joins them here.
+void InOptionsGroup(CLI::App* command) {
+  if (CLI::Option* help = command->get_help_ptr()) help->group(Text(kLabelOptions));
+}
+
+}  // namespace
 
 CLI::App* CommandSet::Group(const std::string& name, uint32_t description) {
   auto found = groups_.find(name);
   if (found != groups_.end()) return found->second;
   CLI::App* group = app_.add_subcommand(name, Text(description));
   group->group(Text(kLabelCommands));
+  InOptionsGroup(group);
   groups_[name] = group;
   return group;
 }
@@ -31,6 +41,7 @@ CLI::App* CommandSet::Add(const std::string& path, uint32_t description, uint32_
   CLI::App* command = parent->add_subcommand(name, Text(description));
   command->group(Text(kLabelCommands));
   command->footer(Text(example));
+  InOptionsGroup(command);
   commands_.push_back({path, {command, std::move(build)}});
   return command;
 }
