@@ -9,6 +9,7 @@
 #include "monitor/app/AppIcon.h"
 #include "monitor/app/HelpContexts.h"
 #include "monitor/core/CBoardDevice.h"
+#include "monitor/tests/DialogReportProgress.h"
 #include "monitor/tests/ReportFolder.h"
 #include "platform/ui/StringTable.h"
 
@@ -266,5 +267,6 @@ void CKESTREL_monitorDlg::DestroyWindow() {
   hide();
   if (m_pDevice && m_vornexPages) m_pDevice->m_vornex.DestroyPages(m_pDevice->m_board, &m_vornexPages);
   if (m_pDevice && m_xkestrelPages) m_pDevice->m_xkestrel.DestroyPages(m_pDevice->m_board, &m_xkestrelPages);
-  DeleteOldReports(std::string());
+  DialogReportProgress progress(nullptr);
+  DeleteOldReports(std::string(), &progress);
 }

@@ -28,18 +28,22 @@ DspBlock ReadDspBlock(CBoardDevice& device, uint32_t address, uint32_t length, b
   const uint32_t stride = increment ? static_cast<uint32_t>(block.elementSize) : 0;
   for (uint32_t i = 0; i < length; ++i) {
     uint32_t value = 0;
-    ReadDsp(device, address + stride * i, &value);
+    if (ReadDsp(device, address + stride * i, &value) != 0) {
+      value = 0;
+      ++block.failures;
+    }
     std::memcpy(block.bytes.data() + static_cast<size_t>(i) * block.elementSize, &value, block.elementSize);
   }
   return block;
 }
 
 uint32_t WriteDspBlock(CBoardDevice& device, uint32_t address, uint32_t length, bool increment,
-                       const DspBlock& data) {
+                       const DspBlock& data, uint32_t* failures) {
   const int size = data.elementSize == 2 && IsExternalBus(address) ? 2 : 4;
   const uint32_t count = static_cast<uint32_t>(std::min<size_t>(length, data.bytes.size() / size));
   const uint32_t stride = increment ? static_cast<uint32_t>(size) : 0;
-  for (uint32_t i = 0; i < count; ++i) WriteDsp(device, address + stride * i, ElementAt(data.bytes, i, size));
+  for (uint32_t i = 0; i < count; ++i)
+    if (WriteDsp(device, address + stride * i, ElementAt(data.bytes, i, size)) != 0 && failures) ++*failures;
   return count;
 }
 

@@ -13,6 +13,7 @@ namespace monitor {
 struct DspBlock {
   std::vector<uint8_t> bytes;  // the elements in host byte order
   int elementSize = 4;         // 2 or 4
+  uint32_t failures = 0;       // elements whose access failed (read as 0)
 };
 
 // Reads length elements from address on. An element whose access fails keeps
@@ -22,8 +23,8 @@ DspBlock ReadDspBlock(CBoardDevice& device, uint32_t address, uint32_t length, b
 // Writes up to length elements of data to address on and returns how many
 // went out. 32-bit words at a stride of 4, as many as data holds whole; 2-byte
 // elements bound for the external bus go as 16-bit values at a stride of 2.
-// Never reads past data.
+// Never reads past data. failures, when given, counts the accesses that failed.
 uint32_t WriteDspBlock(CBoardDevice& device, uint32_t address, uint32_t length, bool increment,
-                       const DspBlock& data);
+                       const DspBlock& data, uint32_t* failures = nullptr);
 
 }  // namespace monitor

@@ -5,6 +5,7 @@
 #include "monitor/tests/AsyncBusTests.h"
 #include "monitor/tests/DialogReportProgress.h"
 #include "monitor/tests/TestPageRules.h"
+#include "monitor/tests/TestRunReports.h"
 
 using namespace test_page;
 
@@ -110,12 +111,8 @@ void CAsyncTestPage::OnReport() {
   }
   DialogReportProgress progress(window());
   m_report.SetProgress(&progress);
-  const TestContext& c = *m_context;
-  ShowReport(*this, m_report, m_reportShown, [&] {
-    return m_report.WriteSequenceReport(Text(row->reportTitle).toStdString(),
-                                        std::span(c.readBack.data(), c.wordCount),
-                                        std::span(c.failList.data(), c.failListCount), c.errorCount, 0);
-  });
+  ShowReport(*this, m_report, m_reportShown,
+             [&] { return WriteBusTestReport(m_report, Text(row->reportTitle).toStdString(), *m_context); });
   m_report.SetProgress(nullptr);
   m_runState = kRunIdle;
   Refresh();

@@ -5,6 +5,7 @@
 #include "monitor/tests/DialogReportProgress.h"
 #include "monitor/tests/InternalMemoryWorker.h"
 #include "monitor/tests/TestPageRules.h"
+#include "monitor/tests/TestRunReports.h"
 #include "platform/ui/StringTable.h"
 
 using namespace test_page;
@@ -110,8 +111,7 @@ void CMemoryTestPage::EndSdram(const TestRow& row, const SdramPoll& poll) {
   m_hasErrors = errors != 0;
   m_reportShown = false;
   m_runState = kRunIdle;
-  // A run that never got going, or hung, has not passed.
-  if (!copied || !poll.advanced || poll.stalled)
+  if (SdramWaitedInVain(copied, poll))
     SetStatus(*this, row.text, Text(kWaitErrorText));
   else
     SetStatus(*this, row.text, ErrorsText(static_cast<int32_t>(errors), true));
@@ -124,8 +124,7 @@ void CMemoryTestPage::OnTimer(uint32_t id) {
   if (!row || !IsSdramRow(*row) || !m_sdram) return;
   const SdramPoll poll = m_sdram->Poll();
   SetBar(*this, row->bar, static_cast<int>(poll.percent));
-  const bool single = m_runState == row->runState;
-  if ((single && poll.percent == 100) || poll.stalled) return EndSdram(*row, poll);
+  if (SdramRunEnds(poll, m_runState == row->runState)) return EndSdram(*row, poll);
   SetStatus(*this, row->text, ErrorsText(static_cast<int32_t>(poll.errors), false));
 }
 
@@ -173,11 +172,6 @@ void CMemoryTestPage::OnReport() {
 
 bool CMemoryTestPage::WriteReport(const TestRow& row) {
   const std::string title = Text(row.reportTitle).toStdString();
-  if (!IsSdramRow(row)) {
-    const MemTestContext& c = *m_context;
-    return m_report.WriteMemoryReport(title, c.wordsTested.load(), std::span(c.entries.data(), c.entryCount),
-                                      c.errorCount.load(), 0);
-  }
-  const SdramResult& r = *m_sdramResult;
-  return m_report.WriteSdramReport(title, r.WordsTested(), r.ErrorCount(), r.EntryCount(), r.Entries(), 0);
+  if (!IsSdramRow(row)) return WriteInternalMemoryReport(m_report, title, *m_context);
+  return WriteSdramTestReport(m_report, title, *m_sdramResult);
 }

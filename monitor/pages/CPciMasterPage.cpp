@@ -2,13 +2,8 @@
 
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/CHexEdit.h"
-#include "monitor/core/DspAccess.h"
+#include "platform/ui/PostedMessage.h"
 #include "platform/ui/StringTable.h"
-
-namespace {
-// Flag bit 0: the DSP address steps through the transfer.
-constexpr uint32_t kIncrementFlag = 1;
-}  // namespace
 
 bool CPciMasterPage::OnInitDialog() {
   CDspAccessPage::OnInitDialog();
@@ -17,13 +12,7 @@ bool CPciMasterPage::OnInitDialog() {
 }
 
 void CPciMasterPage::OnSetActive() {
-  m_bSetupOk = false;
-  if (m_pDevice) {
-    const int32_t unmap = m_pDevice->UnmapWindow();
-    const int32_t load = m_pDevice->LoadProgramResource(kProgram, 1);
-    const int32_t map = m_pDevice->MapWindow(0);
-    m_bSetupOk = unmap >= 0 && load >= 0 && map >= 0;
-  }
+  m_bSetupOk = m_pDevice && dma_rules::SetUp(*m_pDevice);
   UpdateDmaButtons();
   if (!m_bSetupOk) ui::MessageBoxString(this, os::ExecutableModule(), kSetupFailedMessage, ui::kMbIconStop);
 }
@@ -48,7 +37,7 @@ void CPciMasterPage::OnMessage(uint32_t message, ui::WParam wParam, ui::LParam l
 void CPciMasterPage::OnDmaRead() {
   m_increment = IsItemChecked(kIncrement);
   if (!m_pDevice || !TakeBlockFields(0)) return;
-  m_unit = monitor::IsExternalBus(m_blockAddress) ? 2 : 4;
+  m_unit = static_cast<int>(dma_rules::UnitBytes(m_blockAddress));
   StartTransfer(DmaTransfer::Direction::kFromDsp, std::vector<uint8_t>(static_cast<size_t>(m_length) * m_unit));
 }
 
@@ -61,8 +50,10 @@ void CPciMasterPage::OnDmaWrite() {
 
 void CPciMasterPage::StartTransfer(DmaTransfer::Direction direction, std::vector<uint8_t> buffer) {
   m_direction = direction;
+  // A post to a page that is gone fails instead of reaching it.
   m_transfer.Start(m_pDevice->m_xkestrel, static_cast<uint32_t>(m_pDevice->m_board), direction, m_blockAddress,
-                   m_increment ? kIncrementFlag : 0, std::move(buffer), Handle(), kTransferDone);
+                   m_increment ? dma_rules::kIncrementFlag : 0, std::move(buffer),
+                   [window = Handle()] { ui::PostMessage(window, kTransferDone, 0, 0); });
   UpdateDmaButtons();
   ShowBlockFields();
 }

@@ -6,15 +6,14 @@
 // usable and the page can be left.
 
 #include "monitor/pages/CDspAccessPage.h"
-#include "monitor/pages/DmaTransfer.h"
+#include "monitor/core/DmaTransfer.h"
 
 class CPciMasterPage : public CDspAccessPage {
  public:
   static constexpr uint32_t kTemplateId = 173;
   static constexpr uint32_t kDmaRead = 1271, kDmaWrite = 1276;
-  static constexpr uint32_t kProgram = 198;
-  // Writes below this DSP address are refused: the program lives there.
-  static constexpr uint32_t kLowestWriteAddress = 0x00020000;
+  static constexpr uint32_t kProgram = dma_rules::kProgram;
+  static constexpr uint32_t kLowestWriteAddress = dma_rules::kLowestWriteAddress;
   static constexpr uint32_t kSetupFailedMessage = 10006;
 
   CPciMasterPage() : CDspAccessPage(kTemplateId, true) {}

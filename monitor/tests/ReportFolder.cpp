@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "monitor/tests/CProgressDialog.h"
 #include "platform/os/Modules.h"
 
 namespace {
@@ -16,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kReportsKept = 10;
+constexpr uint32_t kPruningTitle = 12201;
 
 struct Entry {
   fs::path path;
@@ -46,12 +46,12 @@ std::vector<Entry> ListFiles(const fs::path& folder) {
 
 std::string ReportFolder() { return os::ExecutableFolder() + "Reports"; }
 
-void DeleteOldReports(const std::string& folder) {
+void DeleteOldReports(const std::string& folder, ReportProgress* progress) {
   const fs::path path = folder.empty() ? fs::path(ReportFolder()) : fs::path(folder);
   std::error_code ec;
   if (!fs::is_directory(path, ec)) return;
-  CProgressDialog* progress = CProgressDialog::Open(12201, 0, 100, nullptr);
-  auto step = [&](int position) { return !progress || CProgressDialog::Step(progress, position); };
+  if (progress) progress->Open(kPruningTitle, 0, 100);
+  auto step = [&](int position) { return !progress || progress->Step(position); };
   std::vector<Entry> entries = ListFiles(path);
   if (step(10)) {
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
@@ -64,5 +64,5 @@ void DeleteOldReports(const std::string& folder) {
       step(100);
     }
   }
-  if (progress) CProgressDialog::Close(progress);
+  if (progress) progress->Close();
 }

@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "monitor/tests/ReportProgress.h"
+
 // "Reports" in the executable's folder.
 std::string ReportFolder();
 
 // Keeps the ten newest files of folder (empty: ReportFolder()) and deletes the
-// rest, newest created first kept, under a progress window whose Cancel stops
-// the pruning where it is.
-void DeleteOldReports(const std::string& folder);
+// rest, newest created first kept, under progress (the window front end's
+// progress window, whose Cancel stops the pruning where it is; nullptr: none).
+void DeleteOldReports(const std::string& folder, ReportProgress* progress);

@@ -57,6 +57,12 @@ struct SdramPoll {
 // Ten seconds of polls without a step: far beyond the time of 512 words.
 inline constexpr uint32_t kStallPolls = 100;
 
+// A single run ends when its pass is complete; any run ends when it hangs.
+constexpr bool SdramRunEnds(const SdramPoll& poll, bool single) { return (single && poll.percent == 100) || poll.stalled; }
+// A run that never got going, hung, or left nothing to copy has not passed:
+// it waited in vain.
+constexpr bool SdramWaitedInVain(bool copied, const SdramPoll& poll) { return !copied || !poll.advanced || poll.stalled; }
+
 class SdramTest {
  public:
   explicit SdramTest(CBoardDevice& device) : dsp_(device) {}

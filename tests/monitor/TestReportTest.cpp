@@ -13,6 +13,7 @@
 
 #include "monitor/tests/CTestReport.h"
 #include "monitor/tests/Cp1251.h"
+#include "monitor/tests/DialogReportProgress.h"
 #include "monitor/tests/ReportFolder.h"
 #include "monitor/tests/SdramTest.h"
 #include "tests/gui/QtApp.h"
@@ -166,7 +167,8 @@ TEST_F(ReportPruningTest, TwelveReportsArePrunedToTheTenNewest) {
     // Creation times are kept at the file system's clock tick.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  DeleteOldReports(reports.string());
+  DialogReportProgress progress(nullptr);
+  DeleteOldReports(reports.string(), &progress);
   EXPECT_FALSE(fs::exists(reports / "report_0.htm"));
   EXPECT_FALSE(fs::exists(reports / "report_1.htm"));
   for (int i = 2; i < 12; ++i) EXPECT_TRUE(fs::exists(reports / ("report_" + std::to_string(i) + ".htm"))) << i;

@@ -1,6 +1,21 @@
-#include "monitor/pages/DmaTransfer.h"
+#include "monitor/core/DmaTransfer.h"
 
 #include "common/Status.h"
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/core/DspAccess.h"
+
+namespace dma_rules {
+
+uint32_t UnitBytes(uint32_t address) { return monitor::IsExternalBus(address) ? 2 : 4; }
+
+bool SetUp(CBoardDevice& device) {
+  const int32_t unmap = device.UnmapWindow();
+  const int32_t load = device.LoadProgramResource(kProgram, 1);
+  const int32_t map = device.MapWindow(0);
+  return unmap >= 0 && load >= 0 && map >= 0;
+}
+
+}  // namespace dma_rules
 
 DmaTransfer::~DmaTransfer() {
   if (!worker_.joinable()) return;
@@ -12,7 +27,7 @@ DmaTransfer::~DmaTransfer() {
 }
 
 bool DmaTransfer::Start(const XkestrelEntryPoints& library, uint32_t board, Direction direction, uint32_t address,
-                        uint32_t flags, std::vector<uint8_t> buffer, ui::WindowHandle window, uint32_t message) {
+                        uint32_t flags, std::vector<uint8_t> buffer, std::function<void()> done) {
   if (Running()) return false;
   if (worker_.joinable()) worker_.join();
   auto job = std::make_shared<Job>();
@@ -20,7 +35,7 @@ bool DmaTransfer::Start(const XkestrelEntryPoints& library, uint32_t board, Dire
   job_ = job;
   auto read = library.DMARead;
   auto write = library.DMAWrite;
-  worker_ = std::thread([=] {
+  worker_ = std::thread([=, done = std::move(done)] {
     const auto bytes = static_cast<uint32_t>(job->buffer.size());
     if (direction == Direction::kFromDsp) {
       job->status = read ? read(board, address, bytes, flags, job->buffer.data(), 0) : E_FAIL;
@@ -28,7 +43,7 @@ bool DmaTransfer::Start(const XkestrelEntryPoints& library, uint32_t board, Dire
       job->status = write ? write(board, address, bytes, flags, job->buffer.data(), 0) : E_FAIL;
     }
     job->done.store(true);
-    ui::PostMessage(window, message, 0, 0);
+    if (done) done();
   });
   return true;
 }

@@ -1,0 +1,161 @@
+// info, load, reset, start, wait: the board as a whole and its DSP program.
+#include "monitor/console/Commands.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "common/Status.h"
+#include "monitor/console/Command.h"
+#include "monitor/console/ConsoleStrings.h"
+#include "monitor/console/ConsoleText.h"
+#include "monitor/console/Session.h"
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/core/DspAccess.h"
+#include "monitor/core/ProgramFileCheck.h"
+
+#include <CLI/CLI.hpp>
+
+namespace console {
+namespace {
+
+// The FPGA's configuration-done line: GPVAL bit 3.
+constexpr uint32_t kGpval = 0x01B00008;
+constexpr uint32_t kFpgaDone = 1u << 3;
+// The mezzanine's identification register.
+constexpr int32_t kModuleId = 0xFC;
+constexpr uint32_t kMaxWaitMs = 86400000;  // a day
+constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+
+// Boards are numbered by the instances present: the first index that does not
+// open ends the list.
+nlohmann::json BoardsFound(CBoardDevice& device) {
+  nlohmann::json boards = nlohmann::json::array();
+  const XkestrelEntryPoints& x = device.m_xkestrel;
+  for (uint32_t b = 0; b < static_cast<uint32_t>(CBoardDevice::kBoards); ++b) {
+    if (static_cast<int32_t>(b) == device.m_board) {
+      boards.push_back(b);
+      continue;
+    }
+    const bool open = x.Init(b) >= 0 && x.IsPresent(b) == S_OK;
+    x.Done(b);
+    if (!open) break;
+    boards.push_back(b);
+  }
+  return boards;
+}
+
+void Info(Session& session, Reply& reply) {
+  CBoardDevice& device = session.Device();
+  uint32_t gpval = 0;
+  const bool gpioRead = monitor::ReadDsp(device, kGpval, &gpval) == S_OK;
+  device.MapWindow(CBoardDevice::kMezzanineBase);
+  uint16_t id = 0;
+  const bool idRead = device.Read16(kModuleId, &id) == S_OK;
+  const bool mezzanine = device.m_vornex.IsPresent(device.m_board) == S_OK;
+  int32_t chips = 0;
+  if (device.m_vornex.GetDevices(device.m_board, &chips) != S_OK) chips = 0;
+  device.UnmapWindow();
+
+  nlohmann::json& j = reply.json;
+  j["boards"] = BoardsFound(device);
+  j["board"] = device.m_board;
+  j["configuration"] = device.m_configuration;
+  j["fpga"] = gpioRead && (gpval & kFpgaDone) != 0;
+  j["mezzanine"] = mezzanine;
+  j["moduleId"] = idRead ? nlohmann::json(id) : nlohmann::json(nullptr);
+  j["chips"] = chips;
+  nlohmann::json ids = nlohmann::json::array();
+  for (int32_t presence : device.m_chipPresence) ids.push_back(presence == -1 ? nlohmann::json(nullptr) : nlohmann::json(presence));
+  j["chipIds"] = ids;
+
+  std::string boards;
+  for (const auto& b : j["boards"]) boards += (boards.empty() ? "" : " ") + std::to_string(b.get<int>());
+  reply.text += Format(kInfoBoards, boards.c_str());
+  reply.text += Format(kInfoBoard, device.m_board, device.m_configuration);
+  reply.text += Format(kInfoFpga, Text(j["fpga"].get<bool>() ? kInfoFpgaDone : kInfoFpgaNotDone).c_str());
+  const std::string module = idRead ? Format(kInfoModuleId, id) : std::string();
+  reply.text += Format(kInfoMezzanine, Text(mezzanine ? kYes : kNo).c_str(), module.c_str(), chips);
+  for (int k = 0; k < CBoardDevice::kChips; ++k) {
+    const int32_t p = device.m_chipPresence[k];
+    reply.text += p == -1 ? Format(kInfoChipAbsent, k) : Format(kInfoChip, k, p);
+  }
+}
+
+void AddInfo(CommandSet& set) {
+  set.Add("info", kHelpInfo, kExampleInfo, [] { return Action(Info); });
+}
+
+void AddLoad(CommandSet& set) {
+  auto file = std::make_shared<std::string>();
+  auto start = std::make_shared<bool>(false);
+  CLI::App* c = set.Add("load", kHelpLoad, kExampleLoad, [file, start]() -> Action {
+    const std::string path = Required("FILE", *file);
+    const bool go = *start;
+    return [path, go](Session& session, Reply& reply) {
+      // A file that is not a program never reaches the board. Checked when
+      // the line runs: an earlier line of a script may have written it.
+      std::string reason;
+      if (!monitor::CheckProgramFile(path, &reason))
+        throw UsageError(OneLine(Format(kMsgNotAProgram, path.c_str(), reason.c_str())));
+      CBoardDevice& device = session.Device();
+      if (device.LoadProgramFile(path.c_str(), go ? 1 : 0) < 0)
+        throw BoardError(OneLine(Format(kMsgLoadFailed, path.c_str(), device.LastProgramError().c_str())));
+      reply.json["file"] = path;
+      reply.json["started"] = go;
+      reply.text += Format(go ? kLoadedStarted : kLoaded, path.c_str());
+    };
+  });
+  c->add_option("FILE", *file, Text(kArgProgramFile))->type_name("");
+  c->add_flag("--start", *start, Text(kArgStart));
+}
+
+void AddReset(CommandSet& set) {
+  set.Add("reset", kHelpReset, kExampleReset, [] {
+    return Action([](Session& session, Reply& reply) {
+      CBoardDevice& device = session.Device();
+      if (device.m_xkestrel.Reset(static_cast<uint32_t>(device.m_board), 1) < 0) throw BoardError(Text(kMsgResetFailed));
+      reply.text += Text(kResetDone);
+    });
+  });
+}
+
+void AddStart(CommandSet& set) {
+  set.Add("start", kHelpStart, kExampleStart, [] {
+    return Action([](Session& session, Reply& reply) {
+      CBoardDevice& device = session.Device();
+      if (device.m_xkestrel.Interrupt(static_cast<uint32_t>(device.m_board)) < 0)
+        throw BoardError(Text(kMsgInterruptFailed));
+      reply.text += Text(kStartDone);
+    });
+  });
+}
+
+void AddWait(CommandSet& set) {
+  auto ms = std::make_shared<std::string>();
+  CLI::App* c = set.Add("wait", kHelpWait, kExampleWait, [ms]() -> Action {
+    const uint32_t wait = NumberArgument("MS", Required("MS", *ms), 0, kMaxWaitMs);
+    return [wait](Session& session, Reply& reply) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+      // Ctrl-C ends the pause, and the script with it.
+      while (std::chrono::steady_clock::now() < end) {
+        if (session.StopRequested()) throw BoardError(Text(kMsgInterrupted));
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kWaitSlice, end - std::chrono::steady_clock::now()));
+      }
+      reply.json["ms"] = wait;
+    };
+  });
+  c->add_option("MS", *ms, Text(kArgMs))->type_name("");
+}
+
+}  // namespace
+
+void AddBoardCommands(CommandSet& set) {
+  AddInfo(set);
+  AddLoad(set);
+  AddReset(set);
+  AddStart(set);
+  AddWait(set);
+}
+
+}  // namespace console

@@ -1,0 +1,188 @@
+#include "monitor/console/Console.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "monitor/console/Command.h"
+#include "monitor/console/Commands.h"
+#include "monitor/console/ConsoleStrings.h"
+#include "monitor/console/ConsoleText.h"
+#include "monitor/console/ScriptLines.h"
+#include "monitor/console/Session.h"
+#include "monitor/core/CBoardDevice.h"
+
+#include <CLI/CLI.hpp>
+
+namespace console {
+namespace {
+
+constexpr uint32_t kMaxBoard = CBoardDevice::kBoards - 1;
+
+// One parsed command line, every argument checked.
+struct Line {
+  bool json = false;
+  std::optional<int32_t> board;
+  std::string command;
+  Action action;
+  std::string help;  // not empty: --help was asked for
+};
+
+class Console {
+ public:
+  explicit Console(const ConsoleIo& io) : io_(io) {}
+
+  int Run(const std::vector<std::string>& args) {
+    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+    Line line;
+    try {
+      line = Parse(args, true);
+    } catch (const ConsoleError& e) {
+      return Fail(json, "", "", e);
+    }
+    if (!line.help.empty()) {
+      std::fputs(line.help.c_str(), io_.out);
+      return kExitOk;
+    }
+    Session session(line.board.value_or(0), io_.libraries, *io_.stop, io_.progress);
+    return Execute(line, session, "");
+  }
+
+ private:
+  Line Parse(const std::vector<std::string>& args, bool allowScript) {
+    CLI::App app(Text(kHelpProgram), "kestrel");
+    Labels(app);
+    app.set_help_flag("-h,--help", Text(kArgHelp));
+    app.fallthrough();
+    app.footer(Text(kProgramFooter));
+    std::string board;
+    bool json = false;
+    app.add_option("--board", board, Text(kArgBoard))->type_name("N");
+    app.add_flag("--json", json, Text(kArgJson));
+    CommandSet set(app);
+    AddBoardCommands(set);
+    AddMemoryCommands(set);
+    AddDmaCommands(set);
+    AddMezzanineCommands(set);
+    AddTestCommand(set);
+    AddScript(set);
+
+    Line line;
+    try {
+      std::vector<std::string> reversed(args.rbegin(), args.rend());
+      app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+      line.help = app.help();
+      return line;
+    } catch (const CLI::ExtrasError& e) {
+      const std::string what = e.what();
+      const size_t colon = what.rfind(": ");
+      throw UsageError(Format(kMsgUnknownArgument, colon == std::string::npos ? what.c_str() : what.c_str() + colon + 2));
+    } catch (const CLI::ParseError& e) {
+      throw UsageError(Format(kMsgBadCommandLine, e.what()));
+    }
+    line.json = json;
+    if (!board.empty()) line.board = static_cast<int32_t>(NumberArgument("--board", board, 0, kMaxBoard));
+    auto [command, build] = set.Chosen();
+    if (command.empty()) throw UsageError(Text(kMsgNoCommand));
+    if (command == "script" && !allowScript) throw UsageError(Text(kMsgNestedScript));
+    line.command = command;
+    line.action = build();
+    return line;
+  }
+
+  // The formatter's own words in the user's language.
+  static void Labels(CLI::App& app) {
+    auto formatter = app.get_formatter();
+    const std::pair<const char*, uint32_t> labels[] = {
+        {"Usage", kLabelUsage},       {"OPTIONS", kLabelOptionsShort}, {"SUBCOMMAND", kLabelCommand},
+        {"SUBCOMMANDS", kLabelCommandsShort}, {"Positionals", kLabelPositionals}, {"Options", kLabelOptions},
+        {"Subcommands", kLabelCommands}, {"REQUIRED", kLabelRequired}};
+    for (const auto& [key, id] : labels) formatter->label(key, Text(id));
+    app.option_defaults()->group(Text(kLabelOptions));
+  }
+
+  void AddScript(CommandSet& set) {
+    auto file = std::make_shared<std::string>();
+    CLI::App* c = set.Add("script", kHelpScript, kExampleScript, [this, file]() -> Action {
+      const std::string path = Required("FILE", *file);
+      return [this, path](Session& session, Reply& reply) { RunScript(path, session, reply); };
+    });
+    c->add_option("FILE", *file, Text(kArgScript))->type_name("");
+  }
+
+  // Every line is parsed before the first runs: a bad one stops the script
+  // with the board untouched.
+  void RunScript(const std::string& path, Session& session, Reply& reply) {
+    std::vector<ScriptLine> lines = ReadScript(path, io_.in);
+    std::vector<std::pair<std::string, Line>> parsed;
+    for (const ScriptLine& s : lines) {
+      const std::string where = path + ":" + std::to_string(s.number) + ": ";
+      try {
+        Line line = Parse(s.words, false);
+        if (!line.help.empty()) throw UsageError(Text(kMsgHelpInScript));
+        if (line.board && *line.board != session.Board()) throw UsageError(Format(kMsgOtherBoard, *line.board, session.Board()));
+        line.json = line.json || json_;
+        parsed.emplace_back(where, std::move(line));
+      } catch (const ConsoleError& e) {
+        throw UsageError(where + e.what());
+      }
+    }
+    reply.silent = true;
+    for (const auto& [where, line] : parsed) {
+      if (session.StopRequested()) throw BoardError(where + Text(kMsgInterrupted));
+      const int status = Execute(line, session, where);
+      if (status != kExitOk) {
+        reply.status = status;
+        return;
+      }
+    }
+  }
+
+  int Execute(const Line& line, Session& session, const std::string& where) {
+    Reply reply;
+    json_ = line.json;
+    try {
+      line.action(session, reply);
+    } catch (const ConsoleError& e) {
+      return Fail(line.json, line.command, where, e);
+    }
+    for (const std::string& warning : reply.warnings) std::fprintf(io_.err, "kestrel: %s%s\n", where.c_str(), warning.c_str());
+    if (reply.silent) return reply.status;
+    if (line.json) {
+      reply.json["command"] = line.command;
+      std::fprintf(io_.out, "%s\n", reply.json.dump().c_str());
+    } else {
+      std::fputs(reply.text.c_str(), io_.out);
+    }
+    std::fflush(io_.out);
+    return reply.status;
+  }
+
+  int Fail(bool json, const std::string& command, const std::string& where, const ConsoleError& e) {
+    std::fprintf(io_.err, "kestrel: %s%s\n", where.c_str(), e.what());
+    std::fflush(io_.err);
+    if (json) {
+      const nlohmann::json object = {{"command", command}, {"error", where + e.what()}, {"status", e.Status()}};
+      std::fprintf(io_.out, "%s\n", object.dump().c_str());
+      std::fflush(io_.out);
+    }
+    return e.Status();
+  }
+
+  const ConsoleIo& io_;
+  bool json_ = false;
+};
+
+}  // namespace
+
+int RunConsole(const std::vector<std::string>& args, const ConsoleIo& io) {
+  static const std::atomic<bool> kNeverStop{false};
+  ConsoleIo withStop = io;
+  if (!withStop.stop) withStop.stop = &kNeverStop;
+  return Console(withStop).Run(args);
+}
+
+}  // namespace console

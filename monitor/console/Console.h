@@ -1,0 +1,30 @@
+#pragma once
+// The console front end of the monitor: `kestrel [--board N] [--json] COMMAND
+// [ARGS]`. Parses the command line, checks every argument before the board is
+// touched, runs the command on the board and prints its reply: readable lines,
+// or one JSON object per command (--json). `script` runs a file of such lines
+// on the same board. Returns the exit status: 0 done, 1 a test failed or the
+// board did not do what was asked, 2 bad usage or a board that cannot be set up.
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "monitor/core/LibraryBinding.h"
+
+namespace console {
+
+struct ConsoleIo {
+  std::FILE* out = stdout;         // replies
+  std::FILE* err = stderr;         // messages
+  std::FILE* progress = nullptr;   // progress bars: a terminal, or nullptr
+  std::FILE* in = stdin;           // `script -`
+  const std::atomic<bool>* stop = nullptr;  // Ctrl-C
+  LibraryFiles libraries;
+};
+
+// args: the arguments after the program's name.
+int RunConsole(const std::vector<std::string>& args, const ConsoleIo& io);
+
+}  // namespace console

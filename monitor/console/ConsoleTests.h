@@ -1,0 +1,49 @@
+#pragma once
+// The tests the console runs by name: a table with one row per name, each the
+// row of the test page it stands for and the runner of its kind. The runners
+// drive the same engine as the pages (workers, the DSP-resident protocol,
+// the report writers) and end a run the way the page ends it, so a fault gets
+// the same verdict on both.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "monitor/tests/TestPageRules.h"
+
+class CTestReport;
+
+namespace console {
+
+class ProgressBar;
+class Session;
+
+struct TestOutcome {
+  int64_t errors = 0;
+  int64_t words = 0;      // what the report counts as tested
+  bool timeout = false;   // waited in vain: "Ошибка ожидания"
+  bool stopped = false;   // Ctrl-C ended the run early
+  std::string report;     // the report written, or empty
+  bool reportFailed = false;  // there were errors, but the report could not be written
+};
+
+struct ConsoleTest;
+// Runs one single run of the test on the session's board and, when the run
+// leaves errors to report (the page's report button enabled), writes the
+// report the button would.
+using TestRunner = TestOutcome (*)(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report);
+
+struct ConsoleTest {
+  const char* name;
+  const TestRow* row;  // the page's row: modes and report title
+  int32_t chip;        // the ISL5216 the test needs, or -1
+  TestRunner run;
+};
+
+std::span<const ConsoleTest> ConsoleTests();
+const ConsoleTest* FindConsoleTest(const std::string& name);
+
+// The status text the page would show for the outcome.
+std::string OutcomeText(const ConsoleTest& test, const TestOutcome& outcome);
+
+}  // namespace console

@@ -1,0 +1,143 @@
+// dma read, dma write: bus-master transfers by the PCI-master page's rules,
+// on the session's PCI-master page (program 198 running).
+#include "monitor/console/Commands.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+
+#include "monitor/console/Command.h"
+#include "monitor/console/ConsoleStrings.h"
+#include "monitor/console/ConsoleText.h"
+#include "monitor/console/Session.h"
+#include "monitor/console/ValueDump.h"
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/core/DmaTransfer.h"
+
+#include <CLI/CLI.hpp>
+
+namespace console {
+namespace {
+
+constexpr uint32_t kMaxUnits = 0x40000;
+constexpr uint32_t kWordMax = 0xFFFFFFFF;
+// A transfer of the largest block takes milliseconds; one that has not ended
+// after this never will (the DSP raised no interrupt).
+constexpr auto kTransferLimit = std::chrono::seconds(10);
+constexpr auto kStopSlice = std::chrono::milliseconds(50);
+
+// Runs one transfer and waits for it, bounded.
+class Transfer {
+ public:
+  explicit Transfer(CBoardDevice& device) : device_(device) {}
+
+  std::vector<uint8_t> Run(Session& session, DmaTransfer::Direction direction, uint32_t address,
+                           std::vector<uint8_t> buffer) {
+    auto signal = std::make_shared<Signal>();
+    session.Keep(transfer_);
+    transfer_->Start(device_.m_xkestrel, static_cast<uint32_t>(device_.m_board), direction, address,
+                     dma_rules::kIncrementFlag, std::move(buffer), [signal] { signal->Set(); });
+    const auto end = std::chrono::steady_clock::now() + kTransferLimit;
+    while (!signal->WaitFor(kStopSlice)) {
+      if (session.StopRequested()) throw BoardError(Text(kMsgInterrupted));
+      if (std::chrono::steady_clock::now() > end) throw BoardError(Text(kMsgDmaTimeout));
+    }
+    int32_t status = 0;
+    std::vector<uint8_t> result = transfer_->Finish(&status);
+    if (status < 0) throw BoardError(Format(kMsgDmaFailed, static_cast<unsigned>(status)));
+    return result;
+  }
+
+ private:
+  struct Signal {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool set = false;
+    void Set() {
+      std::lock_guard lock(mutex);
+      set = true;
+      cv.notify_all();
+    }
+    bool WaitFor(std::chrono::milliseconds ms) {
+      std::unique_lock lock(mutex);
+      return cv.wait_for(lock, ms, [this] { return set; });
+    }
+  };
+
+  CBoardDevice& device_;
+  std::shared_ptr<DmaTransfer> transfer_ = std::make_shared<DmaTransfer>();
+};
+
+void AddDmaRead(CommandSet& set) {
+  auto address = std::make_shared<std::string>();
+  auto count = std::make_shared<std::string>();
+  auto out = std::make_shared<std::string>();
+  CLI::App* c = set.Add("dma read", kHelpDmaRead, kExampleDmaRead, [address, count, out]() -> Action {
+    const uint32_t a = NumberArgument("ADDR", Required("ADDR", *address), 0, kWordMax);
+    const uint32_t n = NumberArgument("COUNT", Required("COUNT", *count), 1, kMaxUnits);
+    const std::string file = *out;
+    return [a, n, file](Session& session, Reply& reply) {
+      const uint32_t unit = dma_rules::UnitBytes(a);
+      std::vector<uint8_t> bytes = Transfer(session.DmaPage())
+                                       .Run(session, DmaTransfer::Direction::kFromDsp, a,
+                                            std::vector<uint8_t>(static_cast<size_t>(n) * unit));
+      if (file.empty()) return PutValues(reply, a, bytes, static_cast<int>(unit));
+      std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+      stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      stream.close();
+      if (!stream) throw UsageError(Format(kMsgFileNotWritten, file.c_str()));
+      reply.json["address"] = a;
+      reply.json["width"] = unit * 8;
+      reply.json["count"] = n;
+      reply.json["file"] = file;
+      reply.text += Format(kDmaSaved, n, Hex32(a).c_str(), file.c_str());
+    };
+  });
+  c->add_option("ADDR", *address, Text(kArgAddress))->type_name("");
+  c->add_option("COUNT", *count, Text(kArgDmaCount))->type_name("");
+  c->add_option("--out", *out, Text(kArgOut))->type_name("FILE");
+}
+
+// The file's bytes: a whole number of units, at most the largest block.
+std::vector<uint8_t> ReadBlockFile(const std::string& file, uint32_t unit) {
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) throw UsageError(Format(kMsgFileNotOpened, file.c_str()));
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  if (bytes.empty() || bytes.size() % unit != 0 || bytes.size() > kMaxUnits * unit)
+    throw UsageError(Format(kMsgBadBlockFile, file.c_str(), unit, kMaxUnits * unit));
+  return bytes;
+}
+
+void AddDmaWrite(CommandSet& set) {
+  auto address = std::make_shared<std::string>();
+  auto file = std::make_shared<std::string>();
+  CLI::App* c = set.Add("dma write", kHelpDmaWrite, kExampleDmaWrite, [address, file]() -> Action {
+    const uint32_t a = NumberArgument("ADDR", Required("ADDR", *address), dma_rules::kLowestWriteAddress, kWordMax);
+    const std::string path = Required("FILE", *file);
+    return [a, path](Session& session, Reply& reply) {
+      const uint32_t unit = dma_rules::UnitBytes(a);
+      std::vector<uint8_t> bytes = ReadBlockFile(path, unit);
+      const auto n = static_cast<uint32_t>(bytes.size() / unit);
+      Transfer(session.DmaPage()).Run(session, DmaTransfer::Direction::kToDsp, a, std::move(bytes));
+      reply.json["address"] = a;
+      reply.json["width"] = unit * 8;
+      reply.json["count"] = n;
+      reply.text += Format(kDmaWritten, n, Hex32(a).c_str(), path.c_str());
+    };
+  });
+  c->add_option("ADDR", *address, Text(kArgDmaWriteAddress))->type_name("");
+  c->add_option("FILE", *file, Text(kArgBlockFile))->type_name("");
+}
+
+}  // namespace
+
+void AddDmaCommands(CommandSet& set) {
+  set.Group("dma", kHelpDma);
+  AddDmaRead(set);
+  AddDmaWrite(set);
+}
+
+}  // namespace console

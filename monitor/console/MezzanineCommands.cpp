@@ -1,0 +1,212 @@
+// chip read/write/load/save, module load/save/load-resource: the VORNEX
+// module through the mezzanine library, with the board's window shown at
+// 0x60000000 while the library works, as the library's pages have it.
+#include "monitor/console/Commands.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "common/Status.h"
+#include "monitor/console/Command.h"
+#include "monitor/console/ConsoleStrings.h"
+#include "monitor/console/ConsoleText.h"
+#include "monitor/console/Session.h"
+#include "monitor/core/CBoardDevice.h"
+#include "platform/os/Modules.h"
+
+#include <CLI/CLI.hpp>
+
+namespace console {
+namespace {
+
+constexpr uint32_t kMaxChip = 3;
+constexpr uint32_t kMaxChipRegister = 0xFFFF;
+constexpr uint32_t kWordMax = 0xFFFFFFFF;
+constexpr uint32_t kMaxResourceId = 0xFFFF;
+constexpr int32_t kAllChips = 0xFFFF;
+
+// The records the library reads: a version word (0 or 1) first, and no
+// shorter than this.
+constexpr size_t kChipRecordBytes = 5880;
+constexpr size_t kModuleRecordBytes = 24552;
+constexpr uint32_t kModuleSizeWord = 24468;
+
+// The library's messages for its file operations.
+constexpr uint32_t kVornexModuleReadFailed = 10002, kVornexModuleWriteFailed = 10003,
+                   kVornexModuleLoadFailed = 10004, kVornexChipReadFailed = 10100,
+                   kVornexChipWriteFailed = 10101, kVornexChipFileReadFailed = 10102,
+                   kVornexChipFileWriteFailed = 10103;
+
+using ChipFileFn = int32_t (*)(int32_t, int32_t, const char*);
+
+// The window shows the mezzanine for the life of this object.
+class MezzanineWindow {
+ public:
+  explicit MezzanineWindow(CBoardDevice& device) : device_(device) {
+    if (device_.MapWindow(CBoardDevice::kMezzanineBase) < 0 || device_.m_windowBase != CBoardDevice::kMezzanineBase)
+      throw BoardError(OneLine(Text(kMsgDeviceInit)));
+  }
+  ~MezzanineWindow() { device_.UnmapWindow(); }
+
+ private:
+  CBoardDevice& device_;
+};
+
+std::string LibraryText(const CBoardDevice& device, uint32_t id) { return Text(device.m_hVornex, id); }
+
+// The chip must be fitted: the library refuses an absent one anyway, and the
+// user is better told which.
+CBoardDevice& DeviceWithChip(Session& session, uint32_t chip) {
+  CBoardDevice& device = session.Device();
+  if (device.m_chipPresence[chip] == -1) throw UsageError(Format(kMsgNoChip, chip));
+  return device;
+}
+
+// Refuses a file that cannot be the record it claims to be, before the board
+// is touched: missing, unreadable, too short, or of an unknown version.
+std::vector<uint32_t> RecordHead(const std::string& path, size_t recordBytes, uint32_t kind) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) throw UsageError(Format(kMsgFileNotOpened, path.c_str()));
+  std::vector<uint32_t> head(2, 0);
+  stream.read(reinterpret_cast<char*>(head.data()), 8);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!stream || ec || size < recordBytes || head[0] > 1)
+    throw UsageError(Format(kMsgNotARecord, path.c_str(), Text(kind).c_str()));
+  return head;
+}
+
+ChipFileFn ChipFileExport(const CBoardDevice& device, const char* name) {
+  auto fn = reinterpret_cast<ChipFileFn>(os::GetExport(device.m_hVornex, name));
+  if (!fn) throw UsageError(OneLine(Text(10000)));
+  return fn;
+}
+
+void AddChipRead(CommandSet& set) {
+  auto chip = std::make_shared<std::string>();
+  auto reg = std::make_shared<std::string>();
+  CLI::App* c = set.Add("chip read", kHelpChipRead, kExampleChipRead, [chip, reg]() -> Action {
+    const uint32_t k = NumberArgument("CHIP", Required("CHIP", *chip), 0, kMaxChip);
+    const uint32_t r = NumberArgument("REG", Required("REG", *reg), 0, kMaxChipRegister);
+    return [k, r](Session& session, Reply& reply) {
+      CBoardDevice& device = DeviceWithChip(session, k);
+      MezzanineWindow window(device);
+      uint32_t value = 0;
+      if (device.DeviceRead(static_cast<int32_t>(k), r, &value) < 0) throw BoardError(LibraryText(device, kVornexChipReadFailed));
+      reply.json["chip"] = k;
+      reply.json["register"] = r;
+      reply.json["value"] = value;
+      reply.text += Hex32(value) + "\n";
+    };
+  });
+  c->add_option("CHIP", *chip, Text(kArgChip))->type_name("");
+  c->add_option("REG", *reg, Text(kArgChipRegister))->type_name("");
+}
+
+void AddChipWrite(CommandSet& set) {
+  auto chip = std::make_shared<std::string>();
+  auto reg = std::make_shared<std::string>();
+  auto value = std::make_shared<std::string>();
+  CLI::App* c = set.Add("chip write", kHelpChipWrite, kExampleChipWrite, [chip, reg, value]() -> Action {
+    const uint32_t k = NumberArgument("CHIP", Required("CHIP", *chip), 0, kMaxChip);
+    const uint32_t r = NumberArgument("REG", Required("REG", *reg), 0, kMaxChipRegister);
+    const uint32_t v = NumberArgument("VALUE", Required("VALUE", *value), 0, kWordMax);
+    return [k, r, v](Session& session, Reply& reply) {
+      CBoardDevice& device = DeviceWithChip(session, k);
+      MezzanineWindow window(device);
+      if (device.DeviceWrite(static_cast<int32_t>(k), r, v) < 0) throw BoardError(LibraryText(device, kVornexChipWriteFailed));
+      reply.json["chip"] = k;
+      reply.json["register"] = r;
+      reply.json["value"] = v;
+    };
+  });
+  c->add_option("CHIP", *chip, Text(kArgChip))->type_name("");
+  c->add_option("REG", *reg, Text(kArgChipRegister))->type_name("");
+  c->add_option("VALUE", *value, Text(kArgValue))->type_name("");
+}
+
+// chip load and chip save: a chip record file through the library.
+void AddChipFile(CommandSet& set, bool load) {
+  auto chip = std::make_shared<std::string>();
+  auto file = std::make_shared<std::string>();
+  const char* path = load ? "chip load" : "chip save";
+  CLI::App* c = set.Add(path, load ? kHelpChipLoad : kHelpChipSave, load ? kExampleChipLoad : kExampleChipSave,
+                        [chip, file, load]() -> Action {
+    const uint32_t k = NumberArgument("CHIP", Required("CHIP", *chip), 0, kMaxChip);
+    const std::string name = Required("FILE", *file);
+    if (load && std::filesystem::path(name).extension() == ".bat") throw UsageError(Format(kMsgScriptFiles, name.c_str()));
+    return [k, name, load](Session& session, Reply& reply) {
+      // Checked when the line runs: an earlier line of a script may have written it.
+      if (load) RecordHead(name, kChipRecordBytes, kKindChipRecord);
+      CBoardDevice& device = DeviceWithChip(session, k);
+      const ChipFileFn fn = ChipFileExport(device, load ? "VORNEX_Device_ConfigLoadFile" : "VORNEX_Device_ConfigSaveFile");
+      MezzanineWindow window(device);
+      if (fn(device.m_board, static_cast<int32_t>(k), name.c_str()) < 0) {
+        const std::string message = LibraryText(device, load ? kVornexChipFileReadFailed : kVornexChipFileWriteFailed);
+        throw UsageError(message + ": " + name);
+      }
+      reply.json["chip"] = k;
+      reply.json["file"] = name;
+      reply.text += Format(load ? kChipLoaded : kChipSaved, k, name.c_str());
+    };
+  });
+  c->add_option("CHIP", *chip, Text(kArgChip))->type_name("");
+  c->add_option("FILE", *file, Text(load ? kArgChipFile : kArgSaveFile))->type_name("");
+}
+
+void AddModuleFile(CommandSet& set, bool load) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* c = set.Add(load ? "module load" : "module save", load ? kHelpModuleLoad : kHelpModuleSave,
+                        load ? kExampleModuleLoad : kExampleModuleSave, [file, load]() -> Action {
+    const std::string name = Required("FILE", *file);
+    return [name, load](Session& session, Reply& reply) {
+      if (load && RecordHead(name, kModuleRecordBytes, kKindModuleRecord)[1] != kModuleSizeWord)
+        throw UsageError(Format(kMsgNotARecord, name.c_str(), Text(kKindModuleRecord).c_str()));
+      CBoardDevice& device = session.Device();
+      MezzanineWindow window(device);
+      const VornexEntryPoints& v = device.m_vornex;
+      const int32_t status = load ? v.ConfigLoadFile(device.m_board, name.c_str()) : v.ConfigSaveFile(device.m_board, name.c_str());
+      if (status < 0)
+        throw UsageError(LibraryText(device, load ? kVornexModuleReadFailed : kVornexModuleWriteFailed) + ": " + name);
+      reply.json["file"] = name;
+      reply.text += Format(load ? kModuleLoaded : kModuleSaved, name.c_str());
+    };
+  });
+  c->add_option("FILE", *file, Text(load ? kArgModuleFile : kArgSaveFile))->type_name("");
+}
+
+void AddModuleResource(CommandSet& set) {
+  auto id = std::make_shared<std::string>();
+  CLI::App* c = set.Add("module load-resource", kHelpModuleResource, kExampleModuleResource, [id]() -> Action {
+    const uint32_t r = NumberArgument("ID", Required("ID", *id), 0, kMaxResourceId);
+    return [r](Session& session, Reply& reply) {
+      CBoardDevice& device = session.Device();
+      MezzanineWindow window(device);
+      // Every chip loaded, then all of them synchronised at once.
+      if (device.m_vornex.ConfigLoadResource(device.m_board, static_cast<int32_t>(r)) < 0)
+        throw UsageError(LibraryText(device, kVornexModuleLoadFailed) + ": " + std::to_string(r));
+      device.m_vornex.Device_Synchro(device.m_board, kAllChips, 0);
+      reply.json["resource"] = r;
+      reply.text += Format(kModuleResourceLoaded, r);
+    };
+  });
+  c->add_option("ID", *id, Text(kArgResource))->type_name("");
+}
+
+}  // namespace
+
+void AddMezzanineCommands(CommandSet& set) {
+  set.Group("chip", kHelpChip);
+  set.Group("module", kHelpModule);
+  AddChipRead(set);
+  AddChipWrite(set);
+  AddChipFile(set, true);
+  AddChipFile(set, false);
+  AddModuleFile(set, true);
+  AddModuleFile(set, false);
+  AddModuleResource(set);
+}
+
+}  // namespace console

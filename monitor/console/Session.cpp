@@ -1,0 +1,60 @@
+#include "monitor/console/Session.h"
+
+#include "monitor/console/ConsoleError.h"
+#include "monitor/console/ConsoleStrings.h"
+#include "monitor/console/ConsoleText.h"
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/core/CMonitorException.h"
+#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/StartUp.h"
+
+namespace console {
+
+Session::Session(int32_t board, LibraryFiles files, const std::atomic<bool>& stop, std::FILE* progress)
+    : board_(board), files_(std::move(files)), stop_(stop), progress_(progress) {}
+
+Session::~Session() {
+  LeaveDmaPage();
+  if (device_) device_->Shutdown();
+  kept_.clear();
+  device_.reset();
+}
+
+CBoardDevice& Session::Device() {
+  LeaveDmaPage();
+  return Open();
+}
+
+CBoardDevice& Session::DmaPage() {
+  CBoardDevice& device = Open();
+  if (onDmaPage_) return device;
+  if (!dma_rules::SetUp(device)) {
+    LeaveDmaPage();
+    throw BoardError(OneLine(Text(kMsgDeviceInit)));
+  }
+  onDmaPage_ = true;
+  return device;
+}
+
+void Session::LeaveDmaPage() {
+  if (!device_ || !onDmaPage_) return;
+  onDmaPage_ = false;
+  device_->m_xkestrel.Reset(static_cast<uint32_t>(device_->m_board), 1);
+  device_->UnmapWindow();
+}
+
+CBoardDevice& Session::Open() {
+  if (device_) return *device_;
+  auto device = std::make_unique<CBoardDevice>(board_, files_);
+  try {
+    CheckBoard(*device);
+    InitializeBoard(*device);
+  } catch (const CMonitorException& e) {
+    device->Shutdown();
+    throw UsageError(OneLine(e.Message()));
+  }
+  device_ = std::move(device);
+  return *device_;
+}
+
+}  // namespace console
