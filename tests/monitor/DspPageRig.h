@@ -19,10 +19,10 @@ namespace monitor_test {
 template <typename Page>
 class DspPageTest : public MonitorTest {
  protected:
-  // Boots the board, opens it and shows the page.
-  void Start(const sim::BoardConfig& board = Board()) {
+  // Boots the board, opens it (with the libraries of files) and shows the page.
+  void Start(const sim::BoardConfig& board = Board(), const LibraryFiles& files = {}) {
     Boot({board});
-    device_ = &Open();
+    device_ = &Open(0, files);
     page_.SetDevice(device_);
     host_.resize(720, 480);
     ASSERT_TRUE(page_.Create(&host_));
