@@ -15,6 +15,7 @@
 #include "sim/DspBus.h"
 #include "sim/HostInterruptSink.h"
 #include "sim/ProgramModel.h"
+#include "sim/SimConfig.h"
 
 namespace sim {
 
@@ -22,7 +23,8 @@ class DspCore final : private ProgramContext {
  public:
   enum class State { Halted, Running };
 
-  DspCore(DspBus& dsp, HostInterruptSink& host);
+  // faults: those the started programs play (a program that reports errors).
+  DspCore(DspBus& dsp, HostInterruptSink& host, const Faults& faults);
   ~DspCore();
 
   void WarmReset();
@@ -38,6 +40,10 @@ class DspCore final : private ProgramContext {
   void WriteWord(uint32_t address, uint32_t value) override;
   void ReadWords(uint32_t address, uint32_t* words, size_t count) override;
   void WriteWords(uint32_t address, const uint32_t* words, size_t count) override;
+  uint16_t Read16(uint32_t address) override;
+  void Write16(uint32_t address, uint16_t value) override;
+  void ReadBytes(uint32_t address, void* destination, size_t length) override;
+  void WriteBytes(uint32_t address, const void* source, size_t length) override;
   void RaiseHostInterrupt() override;
   bool Wait(std::chrono::microseconds timeout) override;
   uint32_t TakeHostInterrupts() override;
@@ -46,6 +52,7 @@ class DspCore final : private ProgramContext {
 
   DspBus& dsp_;
   HostInterruptSink& host_;
+  const Faults faults_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   State state_ = State::Halted;

@@ -10,6 +10,9 @@
 //               read: status, bits 2-5 chip identification, bit 1 detector result ready
 //   0xFC        identification: low byte 5 with chips fitted (2 without), bits 8-9 the
 //               chip count (0: 2 chips, 1: 1, 2: 3, 3: 4)
+//   0xE0        DDC select: write (chip << 2) | channel to choose the output the data port reads
+//   0xE1        DDC data: read the chosen channel's output, I then Q of each sample in turn;
+//               all ones while the chip is absent or held in reset
 // A position without a chip reads all ones.
 
 #include <array>
@@ -29,7 +32,7 @@ namespace sim {
 class Mezzanine final : public Peripheral {
  public:
   static constexpr uint32_t kTest = 0x40, kControl = 0x4C, kModuleWords = 0x80, kModuleWordCount = 20,
-                            kChipBase = 0xC0, kIdentification = 0xFC;
+                            kChipBase = 0xC0, kDdcSelect = 0xE0, kDdcData = 0xE1, kIdentification = 0xFC;
   static constexpr uint32_t kControlRelease = 1u << 1;
   static constexpr uint32_t kStatusDetectorReady = 1u << 1;
   static constexpr unsigned kPositions = 4;
@@ -45,6 +48,11 @@ class Mezzanine final : public Peripheral {
   uint32_t ChipRegister(unsigned chip, uint32_t address);  // inspection
   uint64_t ChipRegisterWrites(unsigned chip, uint32_t address);
   uint64_t SyncStrobes() const;
+  // The next `count` output samples of a chip's channel (chip 0-3, channel
+  // 0-3): what FPGA2 collects from the chips' outputs. Returns false, and
+  // delivers nothing, for a chip that is not fitted or is held in reset.
+  bool DdcOutput(unsigned chip, unsigned channel, DdcSample* out, size_t count);
+  DdcChain ChannelChain(unsigned chip, unsigned channel);  // inspection
   RegisterBank& Registers() { return bank_; }
 
  private:
@@ -54,6 +62,8 @@ class Mezzanine final : public Peripheral {
   template <unsigned K> static uint32_t ReadStatus(void* self, uint32_t stored);
   static void OnControl(void* self, uint32_t value);
   static uint32_t ReadIdentification(void* self, uint32_t stored);
+  static uint32_t ReadDdcData(void* self, uint32_t stored);
+  static void OnDdcSelect(void* self, uint32_t value);
   void WriteChip(unsigned k, uint32_t address);
   void FetchChip(unsigned k, uint32_t address);
   uint32_t Status(unsigned k);
@@ -65,6 +75,15 @@ class Mezzanine final : public Peripheral {
   std::vector<std::unique_ptr<Isl5216>> chips_;
   bool released_ = true;
   uint64_t syncStrobes_ = 0;
+  // The data port: the chosen stream, the half of its sample due next, and
+  // what the port has taken ahead from each stream (it fetches in runs).
+  struct PortBuffer {
+    std::vector<DdcSample> samples;
+    size_t next = 0;
+  };
+  unsigned ddcSelected_ = 0;
+  bool ddcQDue_ = false;
+  std::array<PortBuffer, kPositions * 4> ddcBuffers_;
 };
 
 }  // namespace sim

@@ -39,6 +39,11 @@ struct DroppedBit {
   unsigned bit = 0;       // 0-31: always stored as 0
 };
 
+struct DdcChannelRef {
+  unsigned chip = 0;     // ISL5216 position 0-3
+  unsigned channel = 0;  // 0-3
+};
+
 // Named faults, each making one test or failure path fail for its own reason.
 struct Faults {
   std::optional<StuckLine> emifbStuckLine;
@@ -52,6 +57,8 @@ struct Faults {
   bool fpgaStatusNeverRises = false;
   bool dspNoHostInterrupt = false;  // after a master transfer
   bool noMezzanine = false;
+  bool signalProgramError = false;  // the signal programs (203, 193) report an error on every request
+  std::optional<DdcChannelRef> ddcStuck;  // this DDC channel's output never changes
 };
 
 struct BoardConfig {
