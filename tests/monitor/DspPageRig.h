@@ -19,10 +19,14 @@ namespace monitor_test {
 template <typename Page>
 class DspPageTest : public MonitorTest {
  protected:
-  // Boots the board, opens it (with the libraries of files) and shows the page.
-  void Start(const sim::BoardConfig& board = Board(), const LibraryFiles& files = {}) {
+  // Boots the board, opens it (with the libraries of files), configures it as
+  // the program's start-up does when asked, and shows the page.
+  void Start(const sim::BoardConfig& board = Board(), const LibraryFiles& files = {}, bool initialise = false) {
     Boot({board});
     device_ = &Open(0, files);
+    if (initialise) {
+      ASSERT_GE(device_->m_xkestrel.InitDevice(0), 0);
+    }
     page_.SetDevice(device_);
     host_.resize(720, 480);
     ASSERT_TRUE(page_.Create(&host_));

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -39,6 +40,20 @@ std::vector<int16_t> Noise(size_t count, int deviation, unsigned seed) {
   return v;
 }
 
+// Every ADC input carries the same single tone and no noise.
+sim::BoardConfig WithTone(double hz, double amplitude, uint32_t configuration = 1) {
+  sim::BoardConfig board = Board();
+  board.configuration = configuration;
+  for (auto& channel : board.signals) channel = sim::ChannelSignal{{{hz, amplitude}}, 0.0};
+  return board;
+}
+
+sim::BoardConfig ProgramFailing() {
+  sim::BoardConfig board = Board();
+  board.faults.signalProgramError = true;
+  return board;
+}
+
 template <typename P>
 class SignalPageTest : public DspPageTest<P> {
  protected:
@@ -57,6 +72,27 @@ class SignalPageTest : public DspPageTest<P> {
     Base::BoardOf(0).GetDspBus().Write(address, bus::Width::Word, value);
   }
   CGraphCtrl& Graph() { return *Base::page_.Graph(); }
+  // Lets the running page take n more sets of blocks from the program.
+  void RunTicks(uint64_t n) {
+    const uint64_t start = Base::Inspect().HostToDspInterrupts();
+    ASSERT_TRUE(Base::RunUntil([&] { return Base::Inspect().HostToDspInterrupts() >= start + n; }));
+  }
+  // The point of the trace with the highest value.
+  int PeakPoint(int trace) {
+    int peak = 0;
+    for (int i = 1; i < Graph().PointCount(); ++i)
+      if (Graph().PointY(trace, i) > Graph().PointY(trace, peak)) peak = i;
+    return peak;
+  }
+  // A spectrum averaged over sixteen fresh blocks.
+  void ShowSettledSpectrum() {
+    if (Base::page_.DisplayModeShown() != 1) Base::Click(CSignalPage::kSpectrum);
+    RunTicks(kFreshBlocks);
+  }
+  static constexpr uint64_t kFreshBlocks = 18;
+  // The board configured as at the program's start-up (FPGA, sample clock),
+  // so that the programs take real signals.
+  void StartLive(const sim::BoardConfig& board) { Base::Start(board, {}, true); }
   void Key(QWidget* to, int key) { QTest::keyClick(to, static_cast<Qt::Key>(key)); }
   bool Checked(int trace) { return Base::page_.IsItemChecked(Base::page_.BoxId(trace)); }
   bool Enabled(int trace) { return Base::page_.IsItemEnabled(Base::page_.BoxId(trace)); }
@@ -152,8 +188,9 @@ TEST_F(AdcPageTest, ProgramErrorIsReportedOnceAndThenNoDeviceFailure) {
   EXPECT_EQ(Messages(CSignalPage::kProgramMessage), 1u);
   EXPECT_EQ(Graph().BusyPhase(), 2) << "the acquisition goes on";
   page_.OnKillActive();
-  kernel::FailNext(kernel::Fault::SectionView);
+  kernel::FailNext(kernel::Fault::SectionView, 2);  // the loader's view and the page's
   page_.OnSetActive();
+  kernel::ClearFaults();
   EXPECT_EQ(device_->m_windowBase, CBoardDevice::kNoMapping);
   page_.AcquisitionTick();
   EXPECT_EQ(Messages(CSignalPage::kDeviceMessage), 0u) << "one flag for both messages";
@@ -163,8 +200,9 @@ TEST_F(AdcPageTest, ProgramErrorIsReportedOnceAndThenNoDeviceFailure) {
 TEST_F(AdcPageTest, DeviceFailureIsReportedOnceAndThenNoProgramError) {
   Start();
   page_.OnKillActive();
-  kernel::FailNext(kernel::Fault::SectionView);
+  kernel::FailNext(kernel::Fault::SectionView, 2);  // the loader's view and the page's
   page_.OnSetActive();
+  kernel::ClearFaults();
   EXPECT_EQ(Messages(CSignalPage::kDeviceMessage), 1u);
   page_.AcquisitionTick();  // nothing mapped: nothing read, nothing written
   EXPECT_EQ(Graph().BusyPhase(), 1);
@@ -227,6 +265,27 @@ TEST_F(AdcPageTest, ResizingKeepsTheGraphStretchedAndTheControlsAtTheBottom) {
   for (size_t i : {3u, 4u}) EXPECT_EQ(page_.Item(before[i].id)->geometry(), before[i].rect.translated(100, 60));
 }
 
+TEST_F(AdcPageTest, FullScaleToneLandsNearZeroDecibelsAtItsFrequency) {
+  StartLive(WithTone(10.0e6, 1.0));
+  ShowSettledSpectrum();
+  const int peak = PeakPoint(0);
+  EXPECT_NEAR(Graph().PointX(peak), 10000, 40) << "kHz";
+  EXPECT_NEAR(Graph().PointY(0, peak) * 0.01, 0.0, 4.0) << "dB";
+}
+
+TEST_F(AdcPageTest, ToneAt140MegahertzFoldsTo20) {
+  StartLive(WithTone(140.0e6, 0.5));
+  ShowSettledSpectrum();
+  EXPECT_NEAR(Graph().PointX(PeakPoint(2)), 20000, 40) << "kHz";
+}
+
+TEST_F(AdcPageTest, ProgramErrorFaultShowsItsMessageOnce) {
+  StartLive(ProgramFailing());
+  RunTicks(4);
+  EXPECT_EQ(Messages(CSignalPage::kProgramMessage), 1u);
+  EXPECT_EQ(shell_.messageBoxes.size(), 1u);
+}
+
 // ---- ADC clock variant -----------------------------------------------------
 
 using AdcVariantPageTest = SignalPageTest<AdcPage<true>>;
@@ -259,6 +318,22 @@ TEST_F(AdcVariantPageTest, SecondClockSpectrumRunsReversedFromTheSeventhBin) {
   page_.AcquisitionTick();
   EXPECT_EQ(Graph().PointY(0, 0), block[7]);
   EXPECT_EQ(Graph().PointY(0, 2007), block[2014]);
+}
+
+TEST_F(AdcVariantPageTest, ToneAt140MegahertzShowsAt140) {
+  StartLive(WithTone(140.0e6, 0.5));
+  ShowSettledSpectrum();
+  EXPECT_NEAR(Graph().PointX(PeakPoint(1)), 140000, 40) << "kHz";
+}
+
+TEST_F(AdcVariantPageTest, SecondClockToneAt70MegahertzComesReversedFromTheSeventhBin) {
+  StartLive(WithTone(70.0e6, 0.5, 2));
+  ASSERT_EQ(Inspect().SampleRateHz(), 92000000u);
+  ShowSettledSpectrum();
+  // 70 MHz folds to 22 MHz at 92 MHz, bin 490 of 1024; reversed from bin 7 on,
+  // that is point 1016 - 490.
+  EXPECT_NEAR(PeakPoint(0), 1016 - 490, 1);
+  EXPECT_NEAR(Graph().PointX(PeakPoint(0)), 70000, 1500) << "kHz, on the page's axis";
 }
 
 TEST_F(AdcVariantPageTest, FirstClockSpectrumRunsForwardFromBinZero) {
@@ -314,7 +389,7 @@ TEST_F(FilterPageTest, LeavingLeavesTheDspRunning) {
 TEST_F(FilterPageTest, OscilloscopeShowsTheRealPartsAndTheSpectrumCentresZeroFrequency) {
   Start();
   Freeze();
-  EXPECT_EQ(DspWord(kFilterStatus), 1u) << "the start word";
+  WriteWord(kFilterStatus, 0x10);
   std::vector<int16_t> tone(2048);
   for (size_t n = 0; n < 1024; ++n) {
     // A complex tone at minus a quarter of the rate: e^(-i pi n / 2).
@@ -324,7 +399,7 @@ TEST_F(FilterPageTest, OscilloscopeShowsTheRealPartsAndTheSpectrumCentresZeroFre
   }
   Write(kFilterBlocks + 0x1000 * 6, tone);
   page_.AcquisitionTick();
-  EXPECT_EQ(DspWord(kFilterStatus), 1u) << "bit 0 set again";
+  EXPECT_EQ(DspWord(kFilterStatus), 0x11u) << "bit 0 set, the others kept";
   ASSERT_EQ(Graph().PointCount(), 1001);
   for (int i : {0, 1, 2, 3, 1000}) EXPECT_EQ(Graph().PointY(6, i), tone[2 * static_cast<size_t>(i)]) << i;
   Click(CSignalPage::kSpectrum);
@@ -337,9 +412,39 @@ TEST_F(FilterPageTest, OscilloscopeShowsTheRealPartsAndTheSpectrumCentresZeroFre
   EXPECT_NEAR(Graph().PointX(peak), -250, 1);
 }
 
+TEST_F(FilterPageTest, ProgramErrorFaultShowsItsMessageOnce) {
+  StartLive(ProgramFailing());
+  RunTicks(4);
+  EXPECT_EQ(Messages(CSignalPage::kProgramMessage), 1u);
+  EXPECT_EQ(shell_.messageBoxes.size(), 1u);
+}
+
 // ---- filter clock variant ---------------------------------------------------
 
 using FilterVariantPageTest = SignalPageTest<FilterPage<true>>;
+
+TEST_F(FilterVariantPageTest, MovingTheCarrierMovesThePeakByAsMuch) {
+  // 3 kHz above the 140 MHz centre; the spectrum's world unit is 10 Hz.
+  StartLive(WithTone(140.003e6, 0.5));
+  ShowSettledSpectrum();
+  const int before = Graph().PointX(PeakPoint(0));
+  // The carrier word of chip 1, channel 1 moved by 5 kHz, as the input page would.
+  constexpr double kClock = 80.0e6, kStepHz = 5000.0;
+  Click(CSignalPage::kStart);
+  device_->UnmapWindow();
+  ASSERT_GE(device_->MapWindow(CBoardDevice::kMezzanineBase), 0);
+  uint32_t word = 0;
+  ASSERT_GE(device_->DeviceRead(0, 0x0005, &word), 0);
+  const auto step = static_cast<int32_t>(std::lround(kStepHz * 4294967296.0 / kClock));
+  ASSERT_GE(device_->DeviceWrite(0, 0x0005, word - static_cast<uint32_t>(step)), 0);
+  device_->UnmapWindow();
+  ASSERT_GE(device_->MapWindow(0), 0);
+  Click(CSignalPage::kStart);
+  Click(CSignalPage::kSpectrum);  // the averages start again
+  RunTicks(kFreshBlocks);
+  const int after = Graph().PointX(PeakPoint(0));
+  EXPECT_NEAR(std::abs(after - before), kStepHz / 10, 10) << before << " -> " << after;
+}
 
 TEST_F(FilterVariantPageTest, ShowingLoadsTheModuleConfigurationAndSynchronisesFirst) {
   Start();
