@@ -31,6 +31,9 @@ int32_t CFilterSignalPage::PrepareBoard() {
   if (!IsClockVariant()) return S_OK;
   if (!m_pDevice->VornexBound()) return E_FAIL;
   const int32_t board = m_pDevice->m_board;
+  // The program is loaded again right after; it must not stream the DDC
+  // outputs while the chips are reprogrammed and strobed under it.
+  m_pDevice->m_xkestrel.Reset(Board(), 1);
   m_pDevice->UnmapWindow();
   const int32_t statuses[] = {
       m_pDevice->MapWindow(CBoardDevice::kMezzanineBase),

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/CPageTree.h"
+#include "monitor/core/StartUp.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -25,7 +26,7 @@ class DspPageTest : public MonitorTest {
     Boot({board});
     device_ = &Open(0, files);
     if (initialise) {
-      ASSERT_GE(device_->m_xkestrel.InitDevice(0), 0);
+      ASSERT_NO_THROW(InitializeBoard(*device_));
     }
     page_.SetDevice(device_);
     host_.resize(720, 480);

@@ -297,7 +297,7 @@ sim::BoardConfig SecondClock() {
 }
 
 TEST_F(AdcVariantPageTest, SecondClockSpectrumRunsReversedFromTheSeventhBin) {
-  Start(SecondClock());
+  StartLive(SecondClock());
   Freeze();
   const auto block = Noise(2048, 4000, 5);
   Write(kAdcBlocks, block);
