@@ -55,6 +55,8 @@ void BM_FilterSpectrumTick(benchmark::State& state) {
     page.AcquisitionTick();
     page.Graph()->repaint();
   }
+  // The noise blocks lie far below 0 dB: a zero means nothing was read.
+  if (page.Graph()->PointY(kTraces - 1, 512) == 0) state.SkipWithError("no spectrum shown");
 }
 BENCHMARK(BM_FilterSpectrumTick)->Unit(benchmark::kMillisecond);
 
