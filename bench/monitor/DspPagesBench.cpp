@@ -3,14 +3,12 @@
 // bus-master DMA through the PCI-master page.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QWidget>
 
 #include <vector>
 
 #include "bench/monitor/BenchRig.h"
-#include "common/CPageTree.h"
+#include "bench/monitor/ShownPage.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/CHexEdit.h"
 #include "monitor/pages/CDspAccessPage.h"
@@ -18,27 +16,10 @@
 
 namespace {
 
+using monitor_bench::ShownPage;
 using monitor_bench::TheRig;
 
 constexpr char kFullLength[] = "262144";  // 0x40000 words
-
-// A page made in a host window, given the board and shown.
-template <typename Page>
-struct ShownPage {
-  QWidget host;
-  Page page;
-  bool ok = false;
-  explicit ShownPage(CBoardDevice& device) {
-    page.SetDevice(&device);
-    host.resize(720, 480);
-    ok = page.Create(&host);
-    PlacePage(&page, QRect(0, 0, 720, 480));
-    host.show();
-    page.OnSetActive();
-  }
-  ~ShownPage() { page.OnKillActive(); }
-  void Click(uint32_t id) { static_cast<QAbstractButton*>(page.Item(id))->click(); }
-};
 
 // Parse the fields, 0x40000 reads through the window, load the editor, paint it.
 void BM_BlockReadIntoHexEditor(benchmark::State& state) {

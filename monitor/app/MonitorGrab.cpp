@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTreeWidget>
 
 #include <cstdio>
 
 #include "monitor/app/CKESTREL_monitorDlg.h"
+#include "monitor/pages/CSignalPage.h"
+#include "monitor/signal/CGraphCtrl.h"
 
 namespace {
 
@@ -17,6 +20,8 @@ namespace {
 constexpr int kSettleMs = 40;
 constexpr int kLiveSettleMs = 400;
 constexpr int kShowTimeoutMs = 2000;
+// A spectrum averages sixteen blocks of the 100 ms tick.
+constexpr int kSpectrumSettleMs = 2000;
 
 void RunEventsFor(int ms) {
   QElapsedTimer timer;
@@ -30,6 +35,29 @@ bool WaitUntilShown(const CKESTREL_monitorDlg& window, int index) {
   while (window.CurrentPage() != index && timer.elapsed() < kShowTimeoutMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return window.CurrentPage() == index;
+}
+
+bool Save(CKESTREL_monitorDlg& window, const QDir& folder, const QString& name) {
+  if (window.grab().save(folder.filePath(name + ".png"))) return true;
+  std::fprintf(stderr, "KESTREL_monitor: cannot write %s.png\n", name.toLocal8Bit().constData());
+  return false;
+}
+
+// F7 as a user presses it on the graph: the signal page switches its mode.
+void PressF7(CSignalPage& page) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent key(type, Qt::Key_F7, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.Graph(), &key);
+  }
+}
+
+// A signal page is seen in its second mode too (NNN-spectrum.png), then left as it was.
+bool SaveSpectrum(CKESTREL_monitorDlg& window, CSignalPage& page, const QDir& folder, const QString& name) {
+  PressF7(page);
+  RunEventsFor(kSpectrumSettleMs);
+  const bool ok = Save(window, folder, name + "-spectrum");
+  PressF7(page);
+  return ok;
 }
 
 }  // namespace
@@ -56,10 +84,8 @@ bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir) {
     }
     RunEventsFor(pages[i].page->AnyTimerRunning() ? kLiveSettleMs : kSettleMs);
     const QString name = QString("%1").arg(index, 3, 10, QChar('0'));
-    if (!window.grab().save(folder.filePath(name + ".png"))) {
-      std::fprintf(stderr, "KESTREL_monitor: cannot write %s.png\n", name.toLocal8Bit().constData());
-      ok = false;
-    }
+    ok = Save(window, folder, name) && ok;
+    if (auto* signal = dynamic_cast<CSignalPage*>(pages[i].page)) ok = SaveSpectrum(window, *signal, folder, name) && ok;
     list.write((name + '\t' + QString::fromStdString(window.TitlePath(index)) + '\n').toUtf8());
   }
   list.close();

@@ -2,8 +2,9 @@
 // Pictures of the program without a person: the main window is shown
 // offscreen, every page of the tree is chosen in turn as a user would choose
 // it, and the window is saved as DIR/NNN.png (NNN: the page's index in the
-// page list) with DIR/pages.txt listing "NNN<TAB>title path" a line. Then the
-// window is closed as a user closes it.
+// page list) with DIR/pages.txt listing "NNN<TAB>title path" a line; a signal
+// page is also saved in spectrum mode as DIR/NNN-spectrum.png. Then the window
+// is closed as a user closes it.
 
 #include <string>
 

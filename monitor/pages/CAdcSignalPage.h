@@ -1,15 +1,17 @@
 #pragma once
-// The page "Сигнал АЦП": the four ADC channels as traces or spectra.
+// The page "Сигнал АЦП": the four ADC channels as traces or spectra. Leaving
+// it holds the DSP in reset, so the ADC program stops with the page.
 
-#include "monitor/pages/CMonitorPage.h"
+#include "monitor/pages/CSignalPage.h"
 
-class CAdcSignalPage : public CMonitorPage {
+class CAdcSignalPage : public CSignalPage {
  public:
   static constexpr uint32_t kTemplateId = 169;
+  static constexpr uint32_t kTimer = 100;
   // clockVariant: the page under "Тестирование" for the board's clock configuration.
-  explicit CAdcSignalPage(bool clockVariant) : CMonitorPage(kTemplateId), m_bClockVariant(clockVariant) {}
-  bool IsClockVariant() const { return m_bClockVariant; }
+  explicit CAdcSignalPage(bool clockVariant) : CSignalPage(kTemplateId, SignalKind::Adc, clockVariant, kTimer) {}
 
- private:
-  bool m_bClockVariant;
+ protected:
+  void InitTraceBoxes() override;
+  int32_t LeaveBoard() override;
 };

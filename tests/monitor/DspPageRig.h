@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/CPageTree.h"
+#include "monitor/core/StartUp.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -19,10 +20,14 @@ namespace monitor_test {
 template <typename Page>
 class DspPageTest : public MonitorTest {
  protected:
-  // Boots the board, opens it and shows the page.
-  void Start(const sim::BoardConfig& board = Board()) {
+  // Boots the board, opens it (with the libraries of files), configures it as
+  // the program's start-up does when asked, and shows the page.
+  void Start(const sim::BoardConfig& board = Board(), const LibraryFiles& files = {}, bool initialise = false) {
     Boot({board});
-    device_ = &Open();
+    device_ = &Open(0, files);
+    if (initialise) {
+      ASSERT_NO_THROW(InitializeBoard(*device_));
+    }
     page_.SetDevice(device_);
     host_.resize(720, 480);
     ASSERT_TRUE(page_.Create(&host_));

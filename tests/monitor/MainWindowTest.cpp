@@ -313,6 +313,8 @@ TEST_F(MainWindowTest, GrabWritesAPictureOfEveryPageAndTheirTitles) {
     QImage picture(QDir(dir).filePath(QString("%1.png").arg(i, 3, 10, QChar('0'))));
     EXPECT_EQ(picture.size(), window_->size()) << i;
   }
+  const QStringList spectra = QDir(dir).entryList({"*-spectrum.png"});
+  EXPECT_EQ(spectra.size(), 4) << "each signal page in its second mode too";
   EXPECT_FALSE(window_->isVisible()) << "closed as a user closes it";
   QDir(dir).removeRecursively();
 }

@@ -1,0 +1,45 @@
+#pragma once
+// What each signal page shows in each display mode: the graph's grid, ranges
+// and divisors, points per trace, averaging, the first of its six format
+// strings and its zoom steps. One table row per page kind, variant and mode;
+// rows that differ in the board's second clock configuration carry those
+// values beside the first ones.
+
+#include <cstdint>
+#include <span>
+
+#include "monitor/signal/CSignalAcquisition.h"
+
+struct AxisRange {
+  int min;
+  int max;
+  int divisor;
+};
+
+// Where the shown values start in a captured block, and whether the ADC
+// spectrum runs from the highest bin down (a band above half the sample clock).
+struct SpectrumPlacement {
+  bool reversed;
+  int startOffset;
+};
+
+struct DisplaySettings {
+  int grid;
+  AxisRange x;
+  int points;
+  AxisRange y;
+  int averaging;
+  uint32_t formats;  // string id of the marker X format; five more follow
+  std::span<const int> xZoom;
+  std::span<const int> yZoom;
+  bool letters;      // traces named A, B, ... rather than 1, 2, ...
+  // Spectrum rows set the placement; oscilloscope rows leave it as it was.
+  bool setsPlacement;
+  SpectrumPlacement placement;
+};
+
+inline constexpr int kFormatCount = 6;
+enum FormatSlot { kMarkerXFormat, kMarkerYFormat, kAxisXFormat, kXPerDivFormat, kAxisYFormat, kYPerDivFormat };
+
+// configuration: the board configuration value (2 selects the second clock).
+DisplaySettings DisplaySettingsFor(SignalKind kind, bool clockVariant, DisplayMode mode, int32_t configuration);
