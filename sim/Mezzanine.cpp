@@ -83,8 +83,11 @@ void Mezzanine::WriteChip(unsigned k, uint32_t address) {
   if (k >= chips_.size() || !released_) return;
   const uint32_t data = bank_.Value(Chip(k, 0)) | bank_.Value(Chip(k, 1)) << 16;
   chips_[k]->Write(address, data);
-  if ((address & 0xFFFF) == Isl5216::kSyncStrobe1 || (address & 0xFFFF) == Isl5216::kSyncStrobe2)
+  if ((address & 0xFFFF) == Isl5216::kSyncStrobe1 || (address & 0xFFFF) == Isl5216::kSyncStrobe2) {
     for (unsigned c = 0; c < 4; ++c) ddcBuffers_[4 * k + c] = {};
+    // A Q half owed from before the strobe has no sample left to come from.
+    if (ddcSelected_ >> 2 == k) ddcQDue_ = false;
+  }
 }
 
 void Mezzanine::FetchChip(unsigned k, uint32_t address) {
@@ -113,6 +116,7 @@ void Mezzanine::OnControl(void* self, uint32_t value) {
   }
   // Samples fetched ahead belong to the time before the reset or strobe.
   for (auto& buffer : m->ddcBuffers_) buffer = {};
+  m->ddcQDue_ = false;
 }
 
 uint32_t Mezzanine::ReadIdentification(void* self, uint32_t) {

@@ -162,6 +162,28 @@ TEST(DdcSync, ChipStrobeLinesUpItsOwnChannels) {
   EXPECT_EQ(rig.Read(2, 0, 64), rig.Read(2, 3, 64));
 }
 
+// A strobe between the I and the Q read of a sample drops the samples fetched
+// ahead; the port starts over with the I half of a new one instead of reading
+// the Q half of a sample that is gone.
+TEST(DdcSync, StrobeBetweenTheHalvesOfASampleStartsTheNextWithI) {
+  DdcRig rig("signal=A:tone:20003000:0.5");
+  rig.SetUp(0, 0, {});
+  rig.SynchroniseAll();
+  const Block expected = rig.Read(0, 0, 1);  // the first sample after a strobe
+  const auto readSample = [&] {
+    const auto i = static_cast<int16_t>(rig.bus().Read16(simtest::Reg(0xE1)));
+    const auto q = static_cast<int16_t>(rig.bus().Read16(simtest::Reg(0xE1)));
+    return std::complex<double>(i, q);
+  };
+  for (const auto strobe : std::vector<std::function<void()>>{[&] { rig.SynchroniseAll(); },
+                                                              [&] { rig.module().WriteChip(0, 0xF80A, 0); }}) {
+    rig.bus().Write16(simtest::Reg(0xE0), 0);
+    rig.bus().Read16(simtest::Reg(0xE1));  // I of a sample; its Q is now due
+    strobe();
+    EXPECT_EQ(readSample(), expected[0]);
+  }
+}
+
 // Settings the chip cannot run: that channel gives zeros, its neighbour runs on.
 struct BadCase {
   const char* name;
