@@ -4,7 +4,8 @@
 
 namespace sim {
 
-DspCore::DspCore(DspBus& dsp, HostInterruptSink& host) : dsp_(dsp), host_(host) {}
+DspCore::DspCore(DspBus& dsp, HostInterruptSink& host, const Faults& faults)
+    : dsp_(dsp), host_(host), stall_(faults.programStall) {}
 
 DspCore::~DspCore() { WarmReset(); }
 
@@ -98,6 +99,10 @@ uint32_t DspCore::TakeHostInterrupts() {
   const uint32_t n = pendingInterrupts_;
   pendingInterrupts_ = 0;
   return n;
+}
+
+bool DspCore::StallsRun(uint32_t program, uint32_t command) {
+  return stall_ && stall_->program == program && (!stall_->command || *stall_->command == command);
 }
 
 }  // namespace sim

@@ -15,6 +15,7 @@
 #include "sim/DspBus.h"
 #include "sim/HostInterruptSink.h"
 #include "sim/ProgramModel.h"
+#include "sim/SimConfig.h"
 
 namespace sim {
 
@@ -22,7 +23,7 @@ class DspCore final : private ProgramContext {
  public:
   enum class State { Halted, Running };
 
-  DspCore(DspBus& dsp, HostInterruptSink& host);
+  DspCore(DspBus& dsp, HostInterruptSink& host, const Faults& faults);
   ~DspCore();
 
   void WarmReset();
@@ -41,11 +42,13 @@ class DspCore final : private ProgramContext {
   void RaiseHostInterrupt() override;
   bool Wait(std::chrono::microseconds timeout) override;
   uint32_t TakeHostInterrupts() override;
+  bool StallsRun(uint32_t program, uint32_t command) override;
   void Stop();
   bool OnModelThread() const;
 
   DspBus& dsp_;
   HostInterruptSink& host_;
+  const std::optional<ProgramStall> stall_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   State state_ = State::Halted;

@@ -2,6 +2,10 @@
 // FPGA2 and the VORNEX module behind it: 16-bit registers at 0x60100000 +
 // 2 x register. FPGA2's own test register (0x40) is always there; the module's
 // registers read 0 when no module is fitted.
+//   0x44        DDC FIFO control: bits 0-1 source (0 DDC, 1 counter, 2 generator), bit 2 clears
+//   0x45        DDC FIFO status: bit 0 data ready
+//   0x46 0x47   DDC FIFO data port (each read takes one word; a 32-bit read takes two)
+//   0x48 0x49   DDC FIFO test counter step and top value
 //   0x4C        control: bit 1 releases the chips from reset; the other bits strobe synchronisation
 //   0x80-0x93   module configuration words
 //   0xC0 + 8k   chip k data low     0xC1 + 8k  data high
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "sim/ClockSynth.h"
+#include "sim/DdcFifo.h"
 #include "sim/Isl5216.h"
 #include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
@@ -28,6 +33,7 @@ namespace sim {
 
 class Mezzanine final : public Peripheral {
  public:
+  static constexpr uint32_t kDdcControl = 0x44, kDdcStatus = 0x45, kDdcData = 0x46, kDdcStep = 0x48, kDdcTop = 0x49;
   static constexpr uint32_t kTest = 0x40, kControl = 0x4C, kModuleWords = 0x80, kModuleWordCount = 20,
                             kChipBase = 0xC0, kIdentification = 0xFC;
   static constexpr uint32_t kControlRelease = 1u << 1;
@@ -53,6 +59,11 @@ class Mezzanine final : public Peripheral {
   template <unsigned K> static void OnReadAddress(void* self, uint32_t value);
   template <unsigned K> static uint32_t ReadStatus(void* self, uint32_t stored);
   static void OnControl(void* self, uint32_t value);
+  static void OnDdcControl(void* self, uint32_t value);
+  static void OnDdcStep(void* self, uint32_t value);
+  static void OnDdcTop(void* self, uint32_t value);
+  static uint32_t ReadDdcData(void* self, uint32_t stored);
+  static uint32_t ReadDdcStatus(void* self, uint32_t stored);
   static uint32_t ReadIdentification(void* self, uint32_t stored);
   void WriteChip(unsigned k, uint32_t address);
   void FetchChip(unsigned k, uint32_t address);
@@ -63,6 +74,7 @@ class Mezzanine final : public Peripheral {
   RegisterBank bank_;
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Isl5216>> chips_;
+  std::unique_ptr<DdcFifo> ddc_;
   bool released_ = true;
   uint64_t syncStrobes_ = 0;
 };

@@ -28,10 +28,23 @@ class ProgramContext {
   virtual bool Wait(std::chrono::microseconds timeout) = 0;
   // Host interrupts received since the last call.
   virtual uint32_t TakeHostInterrupts() = 0;
+  // A board fault: a run of this program (image id) and command stops
+  // advancing once it has started.
+  virtual bool StallsRun(uint32_t program, uint32_t command) {
+    (void)program;
+    (void)command;
+    return false;
+  }
 
  protected:
   ~ProgramContext() = default;
 };
+
+// What a stalled run does: nothing more, until a reset stops the program.
+inline void StallUntilReset(ProgramContext& context) {
+  while (context.Wait(std::chrono::milliseconds(50))) {
+  }
+}
 
 class ProgramModel {
  public:

@@ -3,6 +3,7 @@
 #include "sim/CounterDemoProgram.h"
 #include "sim/IdleProgram.h"
 #include "sim/SdramTestProgram.h"
+#include "sim/programs/DdcFifoTestProgram.h"
 
 namespace sim {
 
@@ -29,6 +30,7 @@ const RegistryEntry kRegistry[] = {
     {ProgramModelId::DemoPeriodic, &MakeDemo<DemoInterrupts::kRaiseEveryPeriod>},
     {ProgramModelId::DemoAnswering, &MakeDemo<DemoInterrupts::kAnswerEach>},
     {ProgramModelId::SdramTest, &Make<SdramTestProgram>},
+    {ProgramModelId::DdcFifoTest, &Make<DdcFifoTestProgram>},
 };
 }  // namespace
 
