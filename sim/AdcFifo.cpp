@@ -72,8 +72,7 @@ void AdcFifo::SetMode(uint16_t mode) {
   FillLocked(Clock::now());
   if (mode & kModeClear) {
     head_ = level_ = 0;
-    counter_ = 0;
-    sampleIndex_ = 0;
+    counter_ = 0;  // the converter keeps its own time: a clear only empties the FIFO
     fraction_ = 0;
     reads_ = 0;
     popsSinceEvent_ = 0;

@@ -68,7 +68,7 @@ class AdcFifo {
   uint16_t mode_ = 0, config_ = 0;
   Clock::time_point last_;
   uint64_t fraction_ = 0;    // sample-time remainder, in rate-Hz x ns units
-  uint64_t sampleIndex_ = 0; // samples the ADC has produced since the clear
+  uint64_t sampleIndex_ = 0; // samples the ADC has produced while running
   uint16_t counter_ = 0;
   uint16_t lastRead_ = 0;
   uint64_t reads_ = 0;       // words read since the clear

@@ -5,7 +5,7 @@
 namespace sim {
 
 DspCore::DspCore(DspBus& dsp, HostInterruptSink& host, const Faults& faults)
-    : dsp_(dsp), host_(host), stall_(faults.programStall) {}
+    : dsp_(dsp), host_(host), faults_(faults) {}
 
 DspCore::~DspCore() { WarmReset(); }
 
@@ -54,7 +54,7 @@ void DspCore::DspInt() {
   std::lock_guard lock(mutex_);
   state_ = State::Running;
   ++starts_;
-  program_ = CreateProgramModel(signature);
+  program_ = CreateProgramModel(signature, faults_);
   if (program_) thread_ = std::thread([this] { program_->Run(*this); });
 }
 
@@ -86,6 +86,14 @@ void DspCore::ReadWords(uint32_t address, uint32_t* words, size_t count) {
 void DspCore::WriteWords(uint32_t address, const uint32_t* words, size_t count) {
   dsp_.WriteBlock(address, words, 4 * count, false);
 }
+uint16_t DspCore::Read16(uint32_t address) { return static_cast<uint16_t>(dsp_.Read(address, bus::Width::Half)); }
+void DspCore::Write16(uint32_t address, uint16_t value) { dsp_.Write(address, bus::Width::Half, value); }
+void DspCore::ReadBytes(uint32_t address, void* destination, size_t length) {
+  dsp_.ReadBlock(address, destination, length, false);
+}
+void DspCore::WriteBytes(uint32_t address, const void* source, size_t length) {
+  dsp_.WriteBlock(address, source, length, false);
+}
 void DspCore::RaiseHostInterrupt() { host_.RaiseHostInterrupt(); }
 
 bool DspCore::Wait(std::chrono::microseconds timeout) {
@@ -99,10 +107,6 @@ uint32_t DspCore::TakeHostInterrupts() {
   const uint32_t n = pendingInterrupts_;
   pendingInterrupts_ = 0;
   return n;
-}
-
-bool DspCore::StallsRun(uint32_t program, uint32_t command) {
-  return stall_ && stall_->program == program && (!stall_->command || *stall_->command == command);
 }
 
 }  // namespace sim

@@ -23,6 +23,7 @@ class DspCore final : private ProgramContext {
  public:
   enum class State { Halted, Running };
 
+  // faults: those the started programs play (a program that reports errors).
   DspCore(DspBus& dsp, HostInterruptSink& host, const Faults& faults);
   ~DspCore();
 
@@ -39,16 +40,19 @@ class DspCore final : private ProgramContext {
   void WriteWord(uint32_t address, uint32_t value) override;
   void ReadWords(uint32_t address, uint32_t* words, size_t count) override;
   void WriteWords(uint32_t address, const uint32_t* words, size_t count) override;
+  uint16_t Read16(uint32_t address) override;
+  void Write16(uint32_t address, uint16_t value) override;
+  void ReadBytes(uint32_t address, void* destination, size_t length) override;
+  void WriteBytes(uint32_t address, const void* source, size_t length) override;
   void RaiseHostInterrupt() override;
   bool Wait(std::chrono::microseconds timeout) override;
   uint32_t TakeHostInterrupts() override;
-  bool StallsRun(uint32_t program, uint32_t command) override;
   void Stop();
   bool OnModelThread() const;
 
   DspBus& dsp_;
   HostInterruptSink& host_;
-  const std::optional<ProgramStall> stall_;
+  const Faults faults_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   State state_ = State::Halted;

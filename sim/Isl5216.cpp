@@ -4,8 +4,12 @@
 
 namespace sim {
 
-Isl5216::Isl5216(const SignalSource& source, unsigned inputChannel, const ClockSynth& clock)
-    : source_(source), inputChannel_(inputChannel), clock_(clock) {}
+Isl5216::Isl5216(const SignalSource& source, unsigned inputChannel, const ClockSynth& clock, unsigned position)
+    : source_(source),
+      inputChannel_(inputChannel),
+      clock_(clock),
+      streams_{DdcStream(4 * position + 1), DdcStream(4 * position + 2), DdcStream(4 * position + 3),
+               DdcStream(4 * position + 4)} {}
 
 uint32_t* Isl5216::Locate(uint32_t address) {
   address &= 0xFFFF;
@@ -38,7 +42,9 @@ void Isl5216::Write(uint32_t address, uint32_t value) {
   for (const auto& [dropped, mask] : dropped_)
     if (dropped == address) value &= ~mask;
   *reg = value;
+  chainsStale_ = true;
   if (address >= 0xF800) ++globalWrites_[address - 0xF800];
+  if (address == kSyncStrobe1 || address == kSyncStrobe2) Synchronise();
   if (address == kDetectorResult) {
     armedAt_ = std::chrono::steady_clock::now();
     armed_ = true;
@@ -49,6 +55,42 @@ void Isl5216::Reset() {
   channels_ = {};
   globals_ = {};
   armed_ = false;
+  chainsStale_ = true;
+  for (DdcStream& stream : streams_) stream.Unsync();
+}
+
+DdcChipRegisters Isl5216::View() const {
+  DdcChipRegisters view;
+  for (unsigned c = 0; c < kChannels; ++c)
+    view.channels[c] = {channels_[c].control.data(), channels_[c].instructions.data()};
+  view.routing = globals_[kRouting - 0xF800];
+  return view;
+}
+
+void Isl5216::RefreshChains() {
+  const uint32_t clockHz = clock_.SampleRateHz();
+  if (!chainsStale_ && clockHz == chainClockHz_) return;
+  const DdcChipRegisters view = View();
+  for (unsigned c = 0; c < kChannels; ++c) {
+    const DdcChain chain = BuildDdcChain(view, c, clockHz);
+    streams_[c].SetChain(chain, chain.input >= 0 ? &source_.Channel(static_cast<unsigned>(chain.input)) : nullptr);
+  }
+  chainsStale_ = false;
+  chainClockHz_ = clockHz;
+}
+
+void Isl5216::Output(unsigned channel, DdcSample* out, size_t count) {
+  RefreshChains();
+  streams_[channel & 3].Next(out, count);
+}
+
+void Isl5216::Synchronise() {
+  RefreshChains();
+  for (DdcStream& stream : streams_) stream.Sync();
+}
+
+DdcChain Isl5216::Chain(unsigned channel) {
+  return BuildDdcChain(View(), channel & 3, clock_.SampleRateHz());
 }
 
 // Ready one measuring interval after re-arming (interval field + 2 samples at

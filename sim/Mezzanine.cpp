@@ -8,6 +8,7 @@ namespace {
 constexpr uint32_t Chip(unsigned k, unsigned reg) { return Mezzanine::Offset(Mezzanine::kChipBase + 8 * k + reg); }
 constexpr uint32_t Word(unsigned i) { return Mezzanine::Offset(Mezzanine::kModuleWords + i); }
 // Identification by chip count: low byte, and the count code in bits 8-9.
+constexpr size_t kPortRun = 256;  // samples the DDC data port fetches at a time
 constexpr uint16_t kIdentificationByCount[] = {0x0002, 0x0105, 0x0005, 0x0205, 0x0305};
 }  // namespace
 
@@ -22,8 +23,7 @@ const RegisterSpec Mezzanine::kRegisterTable[] = {
     {Offset(kDdcControl), "DDC_CONTROL", 0, kReadWrite, &Mezzanine::OnDdcControl, nullptr},
     {Offset(kDdcStep), "DDC_STEP", 1, kReadWrite, &Mezzanine::OnDdcStep, nullptr},
     {Offset(kDdcTop), "DDC_TOP", 0xFFFF, kReadWrite, &Mezzanine::OnDdcTop, nullptr},
-    {Offset(kDdcData), "DDC_DATA", 0, kReadOnly, nullptr, &Mezzanine::ReadDdcData},
-    {Offset(kDdcData + 1), "DDC_DATA_HIGH", 0, kReadOnly, nullptr, &Mezzanine::ReadDdcData},
+    {Offset(kDdcFifoData), "DDC_FIFO_DATA", 0, kReadOnly, nullptr, &Mezzanine::ReadDdcFifo},
     {Offset(kDdcStatus), "DDC_STATUS", 0, kReadOnly, nullptr, &Mezzanine::ReadDdcStatus},
     {Offset(kControl), "CONTROL", kControlRelease, kReadWrite, &Mezzanine::OnControl, nullptr},
     {Word(0), "MODULE0", 0, kReadWrite, nullptr, nullptr},   {Word(1), "MODULE1", 0, kReadWrite, nullptr, nullptr},
@@ -40,6 +40,8 @@ const RegisterSpec Mezzanine::kRegisterTable[] = {
     KESTREL_CHIP_REGISTERS(1),
     KESTREL_CHIP_REGISTERS(2),
     KESTREL_CHIP_REGISTERS(3),
+    {Offset(kDdcSelect), "DDC_SELECT", 0, kReadWrite, &Mezzanine::OnDdcSelect, nullptr},
+    {Offset(kDdcData), "DDC_DATA", 0, kReadOnly, nullptr, &Mezzanine::ReadDdcData},
     {Offset(kIdentification), "IDENTIFICATION", 0, kReadOnly, nullptr, &Mezzanine::ReadIdentification},
 };
 #undef KESTREL_CHIP_REGISTERS
@@ -48,10 +50,12 @@ Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source, cons
     : fitted_(config.mezzanine), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this, 2) {
   // Each chip digitises the ADC input of its own position.
   for (unsigned k = 0; fitted_ && k < config.chips && k < kPositions; ++k)
-    chips_.push_back(std::make_unique<Isl5216>(source, k, clock));
+    chips_.push_back(std::make_unique<Isl5216>(source, k, clock, k));
   ddc_ = std::make_unique<DdcFifo>(config.faults, static_cast<unsigned>(chips_.size()));
   for (const DroppedBit& fault : config.faults.chipDroppedBits)
     if (fault.chip < chips_.size()) chips_[fault.chip]->DropBit(fault.address, fault.bit);
+  if (const auto& stuck = config.faults.ddcStuck; stuck && stuck->chip < chips_.size())
+    chips_[stuck->chip]->SetStuck(stuck->channel);
 }
 
 bool Mezzanine::Read(uint32_t offset, bus::Width width, uint32_t* value) {
@@ -85,6 +89,8 @@ void Mezzanine::WriteChip(unsigned k, uint32_t address) {
   if (k >= chips_.size() || !released_) return;
   const uint32_t data = bank_.Value(Chip(k, 0)) | bank_.Value(Chip(k, 1)) << 16;
   chips_[k]->Write(address, data);
+  if ((address & 0xFFFF) == Isl5216::kSyncStrobe1 || (address & 0xFFFF) == Isl5216::kSyncStrobe2)
+    for (unsigned c = 0; c < 4; ++c) ddcBuffers_[4 * k + c] = {};
 }
 
 void Mezzanine::FetchChip(unsigned k, uint32_t address) {
@@ -111,8 +117,11 @@ void Mezzanine::OnControl(void* self, uint32_t value) {
   m->released_ = release;
   if (value & ~kControlRelease & 0xFFFF) {
     ++m->syncStrobes_;
+    for (auto& chip : m->chips_) chip->Synchronise();
     m->ddc_->Synchronise();
   }
+  // Samples fetched ahead belong to the time before the reset or strobe.
+  for (auto& buffer : m->ddcBuffers_) buffer = {};
 }
 
 void Mezzanine::OnDdcControl(void* self, uint32_t value) {
@@ -134,7 +143,7 @@ void Mezzanine::OnDdcTop(void* self, uint32_t value) {
   m->ddc_->SetTop(static_cast<uint16_t>(value));
 }
 
-uint32_t Mezzanine::ReadDdcData(void* self, uint32_t) {
+uint32_t Mezzanine::ReadDdcFifo(void* self, uint32_t) {
   auto* m = static_cast<Mezzanine*>(self);
   std::lock_guard lock(m->mutex_);
   return m->ddc_->Pop();
@@ -155,6 +164,44 @@ uint32_t Mezzanine::ChipRegister(unsigned chip, uint32_t address) {
 uint64_t Mezzanine::ChipRegisterWrites(unsigned chip, uint32_t address) {
   std::lock_guard lock(mutex_);
   return chip < chips_.size() ? chips_[chip]->Writes(address) : 0;
+}
+
+bool Mezzanine::DdcOutput(unsigned chip, unsigned channel, DdcSample* out, size_t count) {
+  std::lock_guard lock(mutex_);
+  if (chip >= chips_.size() || !released_) return false;
+  chips_[chip]->Output(channel, out, count);
+  return true;
+}
+
+DdcChain Mezzanine::ChannelChain(unsigned chip, unsigned channel) {
+  std::lock_guard lock(mutex_);
+  return chip < chips_.size() ? chips_[chip]->Chain(channel) : DdcChain{};
+}
+
+void Mezzanine::OnDdcSelect(void* self, uint32_t value) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  m->ddcSelected_ = value & 0xF;
+  m->ddcQDue_ = false;
+}
+
+uint32_t Mezzanine::ReadDdcData(void* self, uint32_t) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  const unsigned chip = m->ddcSelected_ >> 2;
+  if (chip >= m->chips_.size() || !m->released_) return 0xFFFF;
+  PortBuffer& buffer = m->ddcBuffers_[m->ddcSelected_];
+  if (m->ddcQDue_) {
+    m->ddcQDue_ = false;
+    return static_cast<uint16_t>(buffer.samples[buffer.next++].q);
+  }
+  if (buffer.next == buffer.samples.size()) {
+    buffer.samples.resize(kPortRun);
+    m->chips_[chip]->Output(m->ddcSelected_ & 3, buffer.samples.data(), kPortRun);
+    buffer.next = 0;
+  }
+  m->ddcQDue_ = true;
+  return static_cast<uint16_t>(buffer.samples[buffer.next].i);
 }
 
 uint64_t Mezzanine::SyncStrobes() const {

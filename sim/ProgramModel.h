@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "sim/SimConfig.h"
 
 namespace sim {
 
@@ -22,22 +25,38 @@ class ProgramContext {
   virtual void WriteWords(uint32_t address, const uint32_t* words, size_t count) {
     for (size_t i = 0; i < count; ++i) WriteWord(address + 4 * static_cast<uint32_t>(i), words[i]);
   }
+  // 16-bit accesses, as the DSP makes them to the 16-bit devices on EMIFB.
+  virtual uint16_t Read16(uint32_t address) = 0;
+  virtual void Write16(uint32_t address, uint16_t value) = 0;
+  // A run of 16-bit reads from one address: a device's read port.
+  virtual void ReadPort16(uint32_t address, uint16_t* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) values[i] = Read16(address);
+  }
+  // Bytes to and from consecutive memory, one burst.
+  virtual void ReadBytes(uint32_t address, void* destination, size_t length) = 0;
+  virtual void WriteBytes(uint32_t address, const void* source, size_t length) = 0;
   virtual void RaiseHostInterrupt() = 0;
   // Sleeps up to the timeout or until a host interrupt arrives; false when the
   // program must stop (warm reset, board removed).
   virtual bool Wait(std::chrono::microseconds timeout) = 0;
   // Host interrupts received since the last call.
   virtual uint32_t TakeHostInterrupts() = 0;
-  // A board fault: a run of this program (image id) and command stops
-  // advancing once it has started.
-  virtual bool StallsRun(uint32_t program, uint32_t command) {
-    (void)program;
-    (void)command;
-    return false;
-  }
 
  protected:
   ~ProgramContext() = default;
+};
+
+// The board fault that stalls a program's runs (of one command, or of
+// every command) once they have started.
+class RunStall {
+ public:
+  RunStall() = default;
+  RunStall(const std::optional<ProgramStall>& stall, uint32_t program)
+      : stall_(stall && stall->program == program ? stall : std::nullopt) {}
+  bool Stalls(uint32_t command) const { return stall_ && (!stall_->command || *stall_->command == command); }
+
+ private:
+  std::optional<ProgramStall> stall_;
 };
 
 // What a stalled run does: nothing more, until a reset stops the program.

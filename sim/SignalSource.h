@@ -16,6 +16,7 @@ class SignalSource {
   explicit SignalSource(const std::array<ChannelSignal, 4>& channels) : channels_(channels) {}
 
   uint16_t Sample(unsigned channel, uint64_t index, uint32_t rateHz) const;
+  const ChannelSignal& Channel(unsigned channel) const { return channels_[channel & 3]; }
   // Level measures of one channel, as fractions of full scale.
   double Peak(unsigned channel) const;
   double Rms(unsigned channel) const;

@@ -9,9 +9,19 @@
 
 namespace sim {
 
+// Something on every signal page, over a noise floor near -60 dB: a tone of
+// its own per channel in the ADC page's 0-40 MHz; two tones by 140 MHz that
+// fold to 20.005 and 20.025 MHz at 80 MHz, so they show on the 140 MHz ADC
+// page and in the +-25 kHz band of every DDC channel of the built-in mezzanine
+// configuration (carriers 20.00-20.03 MHz); on B-D a tone by 70 MHz for the
+// 92 MHz clock's page.
 std::array<ChannelSignal, 4> BoardConfig::DefaultSignals() {
-  return {ChannelSignal{{{1.0e6, 0.5}}, 0.001}, ChannelSignal{{{2.5e6, 0.5}}, 0.001},
-          ChannelSignal{{{5.0e6, 0.25}, {7.5e6, 0.25}}, 0.001}, ChannelSignal{{}, 0.1}};
+  constexpr Tone kNear140a{139.995e6, 0.1}, kNear140b{139.975e6, 0.1};
+  constexpr double kNoise = 0.001;
+  return {ChannelSignal{{{5.0e6, 0.3}, kNear140a, kNear140b}, kNoise},
+          ChannelSignal{{{13.0e6, 0.25}, kNear140a, kNear140b, {70.5e6, 0.1}}, kNoise},
+          ChannelSignal{{{21.0e6, 0.25}, kNear140a, kNear140b, {71.0e6, 0.1}}, kNoise},
+          ChannelSignal{{{29.0e6, 0.25}, kNear140a, kNear140b, {71.5e6, 0.1}}, kNoise}};
 }
 
 namespace {
@@ -188,6 +198,14 @@ struct Parser {
         return Fail("faults", value, "dsp_program_stall:<200|206>[:<command>]");
       f.programStall = ProgramStall{static_cast<uint32_t>(program), std::nullopt};
       if (args.size() == 3) f.programStall->command = static_cast<uint32_t>(command);
+      return true;
+    }
+    if (name == "signal_program_error") return Flag(value, args, &f.signalProgramError);
+    if (name == "ddc_stuck") {
+      uint64_t chip = 0, channel = 0;
+      if (args.size() != 3 || !ParseUnsigned(args[1], 3, &chip) || !ParseUnsigned(args[2], 3, &channel))
+        return Fail("faults", value, "ddc_stuck:<chip 0-3>:<channel 0-3>");
+      f.ddcStuck = DdcChannelRef{static_cast<unsigned>(chip), static_cast<unsigned>(channel)};
       return true;
     }
     return Fail("faults", value, "a known fault name");

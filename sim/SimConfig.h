@@ -47,6 +47,9 @@ struct LateChannel {
 struct ProgramStall {
   uint32_t program = 0;   // image id: 200 or 206
   std::optional<uint32_t> command;  // only runs of this command; none: every run
+struct DdcChannelRef {
+  unsigned chip = 0;     // ISL5216 position 0-3
+  unsigned channel = 0;  // 0-3
 };
 
 // Named faults, each making one test or failure path fail for its own reason.
@@ -66,6 +69,8 @@ struct Faults {
   std::optional<LateChannel> ddcChannelLate;
   std::optional<unsigned> edmaNeverCompletes;  // EDMA channel whose transfers never complete
   std::optional<ProgramStall> programStall;    // the program stops advancing once its run starts
+  bool signalProgramError = false;  // the signal programs (203, 193) report an error on every request
+  std::optional<DdcChannelRef> ddcStuck;  // this DDC channel's output never changes
 };
 
 struct BoardConfig {

@@ -8,6 +8,10 @@
 
 #include "sim/Board.h"
 #include "sim/FpgaImage.h"
+#include "sim/ProgramSignature.h"
+#include "sim/programs/FilterSignalProgram.h"
+#include "tests/sim/BoardBus.h"
+#include "tests/sim/ModuleAccess.h"
 #include "tests/sim/TestHost.h"
 
 namespace {
@@ -91,5 +95,57 @@ void BM_MasterEngine16MiB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTotal);
 }
 BENCHMARK(BM_MasterEngine16MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A board with the built-in mezzanine configuration in its chips, synchronised.
+struct ConfiguredBoard {
+  ConfiguredBoard() : board(Configured()), bus(board), module(bus) {
+    loaded = simtest::LoadModuleRecord(module, KESTREL_VORNEX_211_PATH, 4);
+    bus.Write16(simtest::Reg(0x4C), 0xFFFF);
+    bus.Write16(simtest::Reg(0x4C), 0x0002);
+  }
+  static sim::BoardConfig Configured() {
+    sim::BoardConfig config;
+    config.fpgaLoaded = true;
+    return config;
+  }
+  sim::Board board;
+  simtest::BoardBus bus;
+  simtest::ModuleAccess module;
+  bool loaded = false;
+};
+
+// The model's work for one set of the filter page's blocks: 1024 samples of
+// each of the 16 DDC outputs, straight from the path.
+void BM_DdcSixteenBlocks(benchmark::State& state) {
+  ConfiguredBoard rig;
+  if (!rig.loaded) return state.SkipWithError("no configuration 211");
+  std::vector<sim::DdcSample> block(1024);
+  for (auto _ : state)
+    for (unsigned output = 0; output < 16; ++output) {
+      rig.board.GetMezzanine().DdcOutput(output / 4, output % 4, block.data(), block.size());
+      benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(BM_DdcSixteenBlocks)->Unit(benchmark::kMillisecond);
+
+// Program 193 answering one request: the 16 outputs read through FPGA2's data
+// port and written into DSP memory, from the host interrupt to the answer.
+void BM_FilterProgramOneSet(benchmark::State& state) {
+  ConfiguredBoard rig;
+  if (!rig.loaded) return state.SkipWithError("no configuration 211");
+  sim::DspBus& dsp = rig.board.GetDspBus();
+  const auto words = sim::ProgramSignatureWords(sim::ProgramModelId::FilterSignal);
+  for (uint32_t i = 0; i < 4; ++i) dsp.Write(sim::kProgramSignatureAddress + 4 * i, bus::Width::Word, words[i]);
+  rig.board.GetDspCore().DspInt();
+  constexpr uint32_t kStatus = sim::FilterSignalProgram::kStatus;
+  for (auto _ : state) {
+    dsp.Write(kStatus, bus::Width::Word, 1);
+    rig.board.GetDspCore().DspInt();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (dsp.Read(kStatus, bus::Width::Word) & 1)
+      if (std::chrono::steady_clock::now() > deadline) return state.SkipWithError("no answer");
+  }
+}
+BENCHMARK(BM_FilterProgramOneSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -26,20 +26,18 @@ class DdcRun {
     const uint16_t source = command == DdcFifoTestProgram::kSequence         ? DdcFifo::kCounter
                             : command == DdcFifoTestProgram::kGeneratorSkew ? DdcFifo::kGenerator
                                                                              : DdcFifo::kDdc;
-    // Two 16-bit registers a 32-bit word, the lower register in the low half.
-    c.WriteWord(Register(Mezzanine::kDdcStep), (a_ & 0xFFFF) | (b_ & 0xFFFF) << 16);
-    c.WriteWord(Register(Mezzanine::kDdcControl), source | DdcFifo::kClear);
+    c.Write16(Register(Mezzanine::kDdcStep), static_cast<uint16_t>(a_));
+    c.Write16(Register(Mezzanine::kDdcTop), static_cast<uint16_t>(b_));
+    c.Write16(Register(Mezzanine::kDdcControl), source | DdcFifo::kClear);
   }
 
   // One pass of 2048 words; false when the DSP was reset meanwhile.
   bool Pass() {
     for (uint32_t j = 0; j < DdcFifoTestProgram::kPassWords; j += kBlockWords) {
       if (!WaitForData()) return false;
-      for (uint32_t k = 0; k < kBlockWords; k += 2) {
-        const uint32_t pair = c_.ReadWord(Register(Mezzanine::kDdcData));
-        Check(pair & 0xFFFF);
-        Check(pair >> 16);
-      }
+      std::array<uint16_t, kBlockWords> block{};
+      c_.ReadPort16(Register(Mezzanine::kDdcFifoData), block.data(), block.size());
+      for (uint16_t word : block) Check(word);
       c_.WriteWord(DdcFifoTestProgram::kWordsDone, j + kBlockWords);
       c_.WriteWord(DdcFifoTestProgram::kActivity, ++activity_);
       if (!c_.Wait(std::chrono::microseconds(0))) return false;
@@ -51,7 +49,7 @@ class DdcRun {
   // The FIFO's data-ready bit; while it is clear the program waits and its
   // activity counter stands still.
   bool WaitForData() {
-    while (((c_.ReadWord(Register(Mezzanine::kDdcControl)) >> 16) & 1) == 0)
+    while ((c_.Read16(Register(Mezzanine::kDdcStatus)) & 1) == 0)
       if (!c_.Wait(std::chrono::milliseconds(1))) return false;
     return true;
   }
@@ -109,7 +107,7 @@ void DdcFifoTestProgram::Run(ProgramContext& context) {
     const uint32_t passes = context.ReadWord(kPasses);
     for (uint32_t address : {kWordsDone, kPassesDone, kErrors, kEntryCount}) context.WriteWord(address, 0);
     if (command != kSequence && command != kGeneratorSkew && command != kIslSkew) continue;
-    if (context.StallsRun(kProgramId, command)) return StallUntilReset(context);
+    if (stall_.Stalls(command)) return StallUntilReset(context);
     DdcRun run(context, command);
     for (uint32_t done = 0; Endless(passes) || done < passes;) {
       if (!run.Pass()) return;

@@ -37,8 +37,12 @@ class DdcFifoTestProgram final : public ProgramModel {
   static constexpr uint32_t kProgramId = 200, kPassWords = 2048, kMaxEntries = 1024;
   static constexpr uint32_t kSequence = 1, kGeneratorSkew = 2, kIslSkew = 4;
 
+  explicit DdcFifoTestProgram(RunStall stall = {}) : stall_(stall) {}
   const char* Name() const override { return "DDC FIFO test"; }
   void Run(ProgramContext& context) override;
+
+ private:
+  RunStall stall_;
 };
 
 }  // namespace sim

@@ -23,28 +23,26 @@ constexpr uint32_t kFpga2 = 0x60100000;
 class FakeDsp final : public sim::ProgramContext {
  public:
   explicit FakeDsp(const sim::BoardConfig& config)
-      : signals_(config.signals), mezzanine_(config, signals_, clock_), stall_(config.faults.programStall) {}
+      : signals_(config.signals), mezzanine_(config, signals_, clock_) {}
 
-  uint32_t ReadWord(uint32_t address) override {
-    if (address < kFpga2) return internal[address];
-    return Read16(address - kFpga2) | Read16(address - kFpga2 + 2) << 16;
+  // Internal memory only: the program reaches FPGA2 by 16-bit accesses.
+  uint32_t ReadWord(uint32_t address) override { return internal[address]; }
+  void WriteWord(uint32_t address, uint32_t value) override { internal[address] = value; }
+  uint16_t Read16(uint32_t address) override {
+    uint32_t value = 0xFFFF;
+    mezzanine_.Read(address - kFpga2, bus::Width::Half, &value);
+    return static_cast<uint16_t>(value);
   }
-  void WriteWord(uint32_t address, uint32_t value) override {
-    if (address < kFpga2) {
-      internal[address] = value;
-      return;
-    }
-    mezzanine_.Write(address - kFpga2, bus::Width::Half, value & 0xFFFF);
-    mezzanine_.Write(address - kFpga2 + 2, bus::Width::Half, value >> 16);
+  void Write16(uint32_t address, uint16_t value) override {
+    mezzanine_.Write(address - kFpga2, bus::Width::Half, value);
   }
+  void ReadBytes(uint32_t, void*, size_t) override { ADD_FAILURE() << "program 200 reads no memory blocks"; }
+  void WriteBytes(uint32_t, const void*, size_t) override { ADD_FAILURE() << "program 200 writes no memory blocks"; }
   void RaiseHostInterrupt() override {}
   // Runs until the passes asked for are done (or, for a program that stops
   // working, a bounded number of waits).
   bool Wait(std::chrono::microseconds) override { return internal[Program::kPassesDone] < target_ && ++waits < 2000; }
   uint32_t TakeHostInterrupts() override { return std::exchange(interrupts_, 0); }
-  bool StallsRun(uint32_t program, uint32_t command) override {
-    return stall_ && stall_->program == program && (!stall_->command || *stall_->command == command);
-  }
 
   // Writes the block as the host does and interrupts.
   void Command(uint32_t command, uint32_t a, uint32_t b, uint32_t passes) {
@@ -69,16 +67,9 @@ class FakeDsp final : public sim::ProgramContext {
   uint64_t waits = 0;
 
  private:
-  uint32_t Read16(uint32_t offset) {
-    uint32_t value = 0xFFFF;
-    mezzanine_.Read(offset, bus::Width::Half, &value);
-    return value & 0xFFFF;
-  }
-
   sim::SignalSource signals_;
   sim::ClockSynth clock_;
   sim::Mezzanine mezzanine_;
-  std::optional<sim::ProgramStall> stall_;
   uint32_t interrupts_ = 0;
   uint32_t target_ = 0;
 };
@@ -189,7 +180,9 @@ TEST(DdcFifoTestProgram, StalledRunAdvancesNothing) {
   config.faults.programStall = sim::ProgramStall{200, 1};
   for (const Command& c : {kQuick, kDdcSkew}) {
     FakeDsp dsp(config);
-    Run(dsp, c);
+    dsp.Synchronise();
+    dsp.Command(c.command, c.a, c.b, 16);
+    Program(sim::RunStall(config.faults.programStall, Program::kProgramId)).Run(dsp);
     EXPECT_EQ(dsp.internal[Program::kActivity] == 0, c.command == 1) << c.name;
   }
 }

@@ -7,31 +7,13 @@
 #include "sim/Board.h"
 #include "sim/Inspector.h"
 #include "tests/sim/BoardBus.h"
+#include "tests/sim/ModuleAccess.h"
 #include "tests/sim/PinDriver.h"
 
 namespace {
 
-constexpr uint32_t Reg(uint32_t index) { return 0x60100000 + 2 * index; }
-
-// The module's chip access protocol, as the mezzanine library runs it.
-class ModuleAccess {
- public:
-  explicit ModuleAccess(simtest::BoardBus& bus) : bus_(bus) {}
-  void WriteChip(unsigned k, uint32_t address, uint32_t value) {
-    bus_.Write16(Reg(0xC0 + 8 * k), value & 0xFFFF);
-    bus_.Write16(Reg(0xC1 + 8 * k), value >> 16);
-    bus_.Write16(Reg(0xC2 + 8 * k), address & 0xFFFF);
-  }
-  uint32_t ReadChip(unsigned k, uint32_t address) {
-    bus_.Write16(Reg(0xC3 + 8 * k), address & 0xFFFF);
-    const uint32_t low = bus_.Read16(Reg(0xC0 + 8 * k));
-    return bus_.Read16(Reg(0xC1 + 8 * k)) << 16 | low;
-  }
-  uint32_t Status(unsigned k) { return bus_.Read16(Reg(0xC3 + 8 * k)); }
-
- private:
-  simtest::BoardBus& bus_;
-};
+using simtest::ModuleAccess;
+using simtest::Reg;
 
 sim::BoardConfig WithChips(const std::string& chips) {
   sim::MachineConfig machine;

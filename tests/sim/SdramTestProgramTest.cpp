@@ -37,6 +37,18 @@ class FakeDsp final : public sim::ProgramContext {
     internal[address] = value;
     if (address == SdramTestProgram::kProgress) progress.push_back(value);
   }
+  // The program moves words only; the narrower paths go through them.
+  uint16_t Read16(uint32_t address) override { return static_cast<uint16_t>(ReadWord(address & ~3u) >> (8 * (address & 2))); }
+  void Write16(uint32_t address, uint16_t value) override {
+    const uint32_t shift = 8 * (address & 2);
+    WriteWord(address & ~3u, (ReadWord(address & ~3u) & ~(0xFFFFu << shift)) | uint32_t(value) << shift);
+  }
+  void ReadBytes(uint32_t address, void* destination, size_t length) override {
+    ReadWords(address, static_cast<uint32_t*>(destination), length / 4);
+  }
+  void WriteBytes(uint32_t address, const void* source, size_t length) override {
+    WriteWords(address, static_cast<const uint32_t*>(source), length / 4);
+  }
   void RaiseHostInterrupt() override {}
   bool Wait(std::chrono::microseconds) override {
     const auto done = internal.find(SdramTestProgram::kPassesDone);

@@ -50,7 +50,8 @@ TEST(SimConfig, ReadsEveryKey) {
   ASSERT_TRUE(sim::ParseMachineConfig(
       "boards=3; config=2; chips=2; vendor=0x6E2C; device=17; fpga=loaded; "
       "faults=emifb_stuck_line:5:1,iram_bad_word:0x100:0xFF,sdram_bad_word:0x80000010,fifo_drop:100,"
-      "fifo_repeat:7,fifo_never_ready,fpga_done_stuck_high,fpga_status_never_rises,dsp_no_host_interrupt;"
+      "fifo_repeat:7,fifo_never_ready,fpga_done_stuck_high,fpga_status_never_rises,dsp_no_host_interrupt,"
+      "signal_program_error,ddc_stuck:2:3;"
       "signal=A:tone:1000000:0.25,A:noise:0.01",
       &config, &error))
       << error;
@@ -71,7 +72,10 @@ TEST(SimConfig, ReadsEveryKey) {
   EXPECT_EQ(b.faults.fifoDropAfter, 100u);
   EXPECT_EQ(b.faults.fifoRepeatAfter, 7u);
   EXPECT_TRUE(b.faults.fifoNeverReady && b.faults.fpgaDoneStuckHigh && b.faults.fpgaStatusNeverRises &&
-              b.faults.dspNoHostInterrupt);
+              b.faults.dspNoHostInterrupt && b.faults.signalProgramError);
+  ASSERT_TRUE(b.faults.ddcStuck);
+  EXPECT_EQ(b.faults.ddcStuck->chip, 2u);
+  EXPECT_EQ(b.faults.ddcStuck->channel, 3u);
   ASSERT_EQ(b.signals[0].tones.size(), 1u);
   EXPECT_DOUBLE_EQ(b.signals[0].tones[0].frequencyHz, 1e6);
   EXPECT_FALSE(b.faults.ddcFifoDropAfter || b.faults.ddcChannelLate || b.faults.edmaNeverCompletes ||
@@ -152,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"faults=iram_bad_word:0xFFFFFFFC", "faults"},
                     BadCase{"faults=iram_bad_word:0x100000", "faults"},
                     BadCase{"faults=sdram_bad_word:0x100", "faults"},
-                    BadCase{"faults=sdram_bad_word:0x88000000", "faults"}),
+                    BadCase{"faults=sdram_bad_word:0x88000000", "faults"},
+                    BadCase{"faults=signal_program_error:1", "faults"}, BadCase{"faults=ddc_stuck:4:0", "faults"},
+                    BadCase{"faults=ddc_stuck:0:4", "faults"}, BadCase{"faults=ddc_stuck:0", "faults"},
+                    BadCase{"faults=ddc_stuck:0:1:2", "faults"}, BadCase{"signal=a:tone:1000:0.5", "signal"},
+                    BadCase{"signal=A:tone:-140e6:0.5", "signal"}),
     [](const auto& info) { return simtest::CaseName(info.param.text); });
 
 TEST(SimMachineBuilder, BuildsTheBoardsOfTheConfiguration) {

@@ -1,0 +1,64 @@
+#include "sim/programs/AdcSignalProgram.h"
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "sim/programs/SignalProgramLoop.h"
+
+namespace sim {
+
+namespace {
+// FPGA1 on EMIFB CE0 and the FIFO's read port on CE1.
+constexpr uint32_t kFpga1 = 0x60000000, kControl = kFpga1 + 0x2, kMode = kFpga1 + 0x6, kLevel = kFpga1 + 0xA,
+                   kConfig = kFpga1 + 0xC, kFifoPort = 0x64000000;
+constexpr uint16_t kRun = 1, kModeClear = 1u << 3, kWriteEnable = 1u << 8;
+constexpr uint16_t kFifoDepth = 4096;
+// 2048 samples take 26 us at 80 MHz; a FIFO that has not filled by then is not running.
+constexpr auto kFillTimeout = std::chrono::milliseconds(50);
+
+bool WaitForLevel(ProgramContext& c, size_t words) {
+  const auto deadline = std::chrono::steady_clock::now() + kFillTimeout;
+  for (;;) {
+    const uint16_t level = c.Read16(kLevel);
+    // An unconfigured FPGA does not drive the bus: all ones is no level.
+    if (level > kFifoDepth) return false;
+    if (level >= words) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+}
+
+// One channel's block straight from the converter: the FIFO cleared, filled
+// from this moment on, and read from its port.
+bool TakeChannel(ProgramContext& c, unsigned channel, uint16_t* samples) {
+  c.Write16(kControl, 0);
+  c.Write16(kConfig, static_cast<uint16_t>(kWriteEnable | channel << 4));
+  c.Write16(kMode, kModeClear);
+  c.Write16(kMode, 0);
+  c.Write16(kControl, kRun);
+  const bool filled = WaitForLevel(c, AdcSignalProgram::kSamples);
+  if (filled) c.ReadPort16(kFifoPort, samples, AdcSignalProgram::kSamples);
+  c.Write16(kControl, 0);
+  return filled;
+}
+
+bool Acquire(ProgramContext& c) {
+  std::array<uint16_t, AdcSignalProgram::kChannels * AdcSignalProgram::kSamples> set{};
+  for (unsigned k = 0; k < AdcSignalProgram::kChannels; ++k)
+    if (!TakeChannel(c, k, &set[k * AdcSignalProgram::kSamples])) return false;
+  static_assert(AdcSignalProgram::kSamples * 2 == AdcSignalProgram::kBlockStride);
+  c.WriteBytes(AdcSignalProgram::kBlocks, set.data(), sizeof set);
+  return true;
+}
+}  // namespace
+
+const char* AdcSignalProgram::Name() const { return "ADC signal"; }
+
+void AdcSignalProgram::Run(ProgramContext& context) {
+  const bool failing = failing_;
+  RunSignalProgram(context, {kStatus, kRequest, kError},
+                   [failing](ProgramContext& c) { return !failing && Acquire(c); });
+}
+
+}  // namespace sim

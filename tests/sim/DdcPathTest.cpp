@@ -1,0 +1,233 @@
+// The DDC signal path of the mezzanine model: each ISL5216 channel's output
+// follows its registers (rates, carrier, level), absent chips deliver
+// nothing, synchronisation lines channels up, settings the chip cannot run
+// give zeros, and the stuck-channel fault.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/Board.h"
+#include "tests/sim/BoardBus.h"
+#include "tests/sim/ModuleAccess.h"
+#include "tests/sim/Spectrum.h"
+#include "tests/sim/TestNames.h"
+
+namespace {
+
+using simtest::ChannelSetup;
+using Block = std::vector<std::complex<double>>;
+constexpr double kClock = 80.0e6;
+
+sim::BoardConfig Config(const std::string& text) {
+  sim::MachineConfig machine;
+  std::string error;
+  EXPECT_TRUE(sim::ParseMachineConfig(text, &machine, &error)) << error;
+  return machine.board;
+}
+
+class DdcRig {
+ public:
+  explicit DdcRig(const std::string& config) : board_(Config(config)), bus_(board_), module_(bus_) {}
+
+  void SetUp(unsigned chip, unsigned channel, const ChannelSetup& setup) {
+    simtest::SetUpChannel(module_, chip, channel, setup);
+  }
+  Block Read(unsigned chip, unsigned channel, size_t count) {
+    std::vector<sim::DdcSample> samples(count);
+    EXPECT_TRUE(mezzanine().DdcOutput(chip, channel, samples.data(), count));
+    Block block;
+    for (const auto& s : samples) block.emplace_back(s.i, s.q);
+    return block;
+  }
+  // The strobe of VORNEX_Device_Synchro for all chips.
+  void SynchroniseAll() {
+    bus_.Write16(simtest::Reg(0x4C), 0xFFFF);
+    bus_.Write16(simtest::Reg(0x4C), 0x0002);
+  }
+
+  sim::Mezzanine& mezzanine() { return board_.GetMezzanine(); }
+  simtest::ModuleAccess& module() { return module_; }
+  simtest::BoardBus& bus() { return bus_; }
+
+ private:
+  sim::Board board_;
+  simtest::BoardBus bus_;
+  simtest::ModuleAccess module_;
+};
+
+bool AllZero(const Block& block) {
+  return std::all_of(block.begin(), block.end(), [](const auto& v) { return v == std::complex<double>(); });
+}
+
+// Rates and decimation exactly as the registers' formulas give them.
+struct RateCase {
+  const char* name;
+  uint32_t cic;
+  unsigned stages[3];
+  double expectedHz;
+};
+
+class DdcRates : public testing::TestWithParam<RateCase> {};
+
+TEST_P(DdcRates, OutputRateIsTheClockOverEveryDecimation) {
+  const RateCase& c = GetParam();
+  DdcRig rig("");
+  ChannelSetup setup;
+  setup.cicDecimation = c.cic;
+  std::copy(std::begin(c.stages), std::end(c.stages), setup.stages);
+  rig.SetUp(1, 2, setup);
+  const sim::DdcChain chain = rig.mezzanine().ChannelChain(1, 2);
+  ASSERT_TRUE(chain.valid);
+  EXPECT_EQ(chain.cicDecimation, c.cic);
+  EXPECT_DOUBLE_EQ(chain.outputRate, c.expectedHz);
+  EXPECT_DOUBLE_EQ(chain.carrierHz, 20.0e6) << "centre -20 MHz is the 20 MHz carrier";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, DdcRates,
+                         testing::Values(RateCase{"BuiltIn", 80, {5, 4, 0}, 50000.0},
+                                         RateCase{"CicOnly", 16, {0, 0, 0}, 5.0e6},
+                                         RateCase{"ThreeStages", 10, {2, 2, 2}, 1.0e6},
+                                         RateCase{"OddDecimations", 7, {3, 5, 0}, kClock / 105.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A tone of 20.005 MHz; the carrier moved through the centre-frequency word:
+// the peak moves with it to the bin the formulas give.
+class DdcCarrier : public testing::TestWithParam<double> {};
+
+TEST_P(DdcCarrier, PeakSitsWhereTheCarrierFormulaPutsIt) {
+  constexpr double kTone = 20.005e6;
+  DdcRig rig("signal=A:tone:20005000:0.5");
+  ChannelSetup setup;
+  setup.centreHz = GetParam();
+  rig.SetUp(0, 0, setup);
+  rig.SynchroniseAll();
+  const sim::DdcChain chain = rig.mezzanine().ChannelChain(0, 0);
+  const auto w = static_cast<int32_t>(simtest::CentreWord(setup.centreHz, kClock));
+  const double carrier = std::floor(w * -kClock / 4294967296.0) + kClock / 2;
+  ASSERT_DOUBLE_EQ(chain.carrierHz, carrier);
+  const auto db = simtest::SpectrumDb(rig.Read(0, 0, 1024));
+  const double offset = kTone - carrier;  // inside the +-25 kHz band
+  const auto expected = static_cast<size_t>((std::lround(offset / chain.outputRate * 1024) + 1024) % 1024);
+  EXPECT_EQ(simtest::PeakBin(db, 0, 1024), expected) << "tone " << offset << " Hz from the carrier";
+}
+
+INSTANTIATE_TEST_SUITE_P(Centres, DdcCarrier, testing::Values(-20.0e6, -19.99e6, -20.01e6, -19.995e6, -20.0125e6),
+                         [](const auto& info) { return simtest::CaseName(std::to_string(std::lround(-info.param))); });
+
+TEST(DdcLevel, FullScaleToneAtTheCarrierCarriesTheCicGrowth) {
+  DdcRig rig("signal=A:tone:20000000:1");
+  rig.SetUp(0, 0, {});
+  const sim::DdcChain chain = rig.mezzanine().ChannelChain(0, 0);
+  // 80^5 / 2^31: the CIC's growth that the shift of 14 leaves.
+  ASSERT_NEAR(chain.cicGain, std::pow(80.0, 5) / std::pow(2.0, 31), 1e-12);
+  const Block block = rig.Read(0, 0, 256);
+  for (const auto& v : block) ASSERT_NEAR(std::abs(v), 32767.0 / 2 * chain.cicGain, 2.0);
+}
+
+TEST(DdcChips, ChipNotFittedDeliversNothing) {
+  DdcRig rig("chips=1");
+  std::vector<sim::DdcSample> samples(8, sim::DdcSample{7, 7});
+  EXPECT_TRUE(rig.mezzanine().DdcOutput(0, 0, samples.data(), samples.size()));
+  for (unsigned chip = 1; chip < 4; ++chip)
+    EXPECT_FALSE(rig.mezzanine().DdcOutput(chip, 0, samples.data(), samples.size())) << "chip " << chip;
+  rig.bus().Write16(simtest::Reg(0xE0), 2 << 2);
+  EXPECT_EQ(rig.bus().Read16(simtest::Reg(0xE1)), 0xFFFFu) << "nobody drives the data port";
+}
+
+TEST(DdcSync, UnsynchronisedChannelsRunFreeUntilTheStrobe) {
+  DdcRig rig("signal=A:tone:20003000:0.5");
+  for (unsigned chip = 0; chip < 2; ++chip) rig.SetUp(chip, 0, {});
+  rig.SetUp(0, 1, {});
+  EXPECT_NE(rig.Read(0, 0, 64), rig.Read(1, 0, 64)) << "each chip runs from a time of its own";
+  EXPECT_NE(rig.Read(0, 0, 64), rig.Read(0, 1, 64));
+  rig.SynchroniseAll();
+  const Block first = rig.Read(0, 0, 64);
+  EXPECT_FALSE(AllZero(first));
+  EXPECT_EQ(first, rig.Read(1, 0, 64));
+  EXPECT_EQ(first, rig.Read(0, 1, 64));
+}
+
+TEST(DdcSync, ChipStrobeLinesUpItsOwnChannels) {
+  DdcRig rig("signal=A:tone:20003000:0.5");
+  rig.SetUp(2, 0, {});
+  rig.SetUp(2, 3, {});
+  rig.module().WriteChip(2, 0xF80A, 0);
+  EXPECT_EQ(rig.Read(2, 0, 64), rig.Read(2, 3, 64));
+}
+
+// Settings the chip cannot run: that channel gives zeros, its neighbour runs on.
+struct BadCase {
+  const char* name;
+  std::function<void(simtest::ModuleAccess&)> spoil;  // applied to chip 0 channel 0
+};
+
+class DdcBadSettings : public testing::TestWithParam<BadCase> {};
+
+TEST_P(DdcBadSettings, ChannelGivesZerosAndTheOthersRunOn) {
+  DdcRig rig("");
+  rig.SetUp(0, 0, {});
+  rig.SetUp(0, 1, {});
+  GetParam().spoil(rig.module());
+  EXPECT_FALSE(rig.mezzanine().ChannelChain(0, 0).valid);
+  EXPECT_TRUE(AllZero(rig.Read(0, 0, 1024)));
+  EXPECT_FALSE(AllZero(rig.Read(0, 1, 1024)));
+}
+
+constexpr uint32_t kSlot1 = 0x100 + 4;  // instruction slot 1, word 0
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DdcBadSettings,
+    testing::Values(
+        BadCase{"StageDecimationZero",
+                [](auto& m) { m.WriteChip(0, kSlot1 + 1, m.ReadChip(0, kSlot1 + 1) & ~(0xFFu << 13)); }},
+        BadCase{"BuffersPastTheChipsMemory",
+                [](auto& m) {
+                  for (uint32_t slot : {kSlot1, kSlot1 + 4}) m.WriteChip(0, slot + 1, m.ReadChip(0, slot + 1) | 7u << 10);
+                }},
+        BadCase{"NoEndInstruction",
+                [](auto& m) {
+                  for (uint32_t slot = 3; slot < 32; ++slot) m.WriteChip(0, 0x100 + 4 * slot, 0);
+                }},
+        BadCase{"UnknownCicOrder", [](auto& m) { m.WriteChip(0, 0x04, 0x2000); }},
+        BadCase{"ResamplerRatioZero",
+                [](auto& m) {
+                  m.WriteChip(0, kSlot1, 0x290010E0 | 8u | 2u << 18);
+                  m.WriteChip(0, 0x07, 0);
+                  m.WriteChip(0, 0x08, 0);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DdcFaults, StuckChannelRepeatsOneSample) {
+  DdcRig rig("faults=ddc_stuck:0:1");
+  rig.SetUp(0, 0, {});
+  rig.SetUp(0, 1, {});
+  const Block stuck = rig.Read(0, 1, 512);
+  EXPECT_TRUE(std::all_of(stuck.begin(), stuck.end(), [&](const auto& v) { return v == stuck.front(); }));
+  EXPECT_EQ(rig.Read(0, 1, 16).front(), stuck.front());
+  const Block live = rig.Read(0, 0, 512);
+  EXPECT_FALSE(std::all_of(live.begin(), live.end(), [&](const auto& v) { return v == live.front(); }));
+}
+
+}  // namespace
+
+// The built-in module configuration with the default signals: every one of
+// the sixteen outputs shows a tone inside its band, well over the noise.
+TEST(DdcDefaultSignal, EveryOutputOfTheBuiltInConfigurationShowsATone) {
+  DdcRig rig("");
+  ASSERT_TRUE(simtest::LoadModuleRecord(rig.module(), KESTREL_VORNEX_211_PATH, 4));
+  rig.SynchroniseAll();
+  for (unsigned output = 0; output < 16; ++output) {
+    const sim::DdcChain chain = rig.mezzanine().ChannelChain(output / 4, output % 4);
+    ASSERT_TRUE(chain.valid) << "output " << output + 1;
+    EXPECT_DOUBLE_EQ(chain.outputRate, 50000.0);
+    EXPECT_DOUBLE_EQ(chain.carrierHz, 20.0e6 + 10.0e3 * (output % 4));
+    auto db = simtest::SpectrumDb(rig.Read(output / 4, output % 4, 1024));
+    std::sort(db.begin(), db.end());
+    EXPECT_GT(db.back() - db[db.size() / 2], 40.0) << "output " << output + 1 << ": tone over the median";
+  }
+}
