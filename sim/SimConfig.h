@@ -47,6 +47,8 @@ struct LateChannel {
 struct ProgramStall {
   uint32_t program = 0;   // image id: 200 or 206
   std::optional<uint32_t> command;  // only runs of this command; none: every run
+};
+
 struct DdcChannelRef {
   unsigned chip = 0;     // ISL5216 position 0-3
   unsigned channel = 0;  // 0-3
