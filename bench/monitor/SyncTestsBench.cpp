@@ -54,7 +54,7 @@ void BM_AdcFifo(benchmark::State& state) {
     context->Clear();
     context->device = &Device();
     context->mode = static_cast<uint32_t>(state.range(0));
-    RunAdcFifoTest(*context, sink, pending);
+    RunAdcFifoTest(*context, context->mode.load(), sink, pending);
     if (context->errorCount != 0 || context->waitStatus != 0) return state.SkipWithError("errors on a sound board");
   }
 }

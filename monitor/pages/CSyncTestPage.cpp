@@ -86,7 +86,8 @@ void CSyncTestPage::StartOrStopAdc(const TestRow& row) {
   m_context->mode = loop ? row.loopMode : row.singleMode;
   m_context->wordCount = kFifoBlockWords;
   Refresh();
-  if (!m_worker.Start([this] { RunAdcFifoTest(*m_context, *this, s_pending); })) {
+  const uint32_t mode = m_context->mode.load();
+  if (!m_worker.Start([this, mode] { RunAdcFifoTest(*m_context, mode, *this, s_pending); })) {
     m_runState = kRunIdle;
     Refresh();
   }

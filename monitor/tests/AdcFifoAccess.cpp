@@ -56,6 +56,9 @@ EdmaChannelConfig FifoToInternalMemory() {
 
 bool ArmFifoForHost(CBoardDevice& device) {
   if (!MapTestWindow(device, kEmifb)) return false;
+  // An acquisition still running from an earlier block would put samples
+  // into the FIFO between the clear and the counter mode: stopped first.
+  Write16(device, fpga1::kControl, fpga1::kStop);
   Write16(device, fpga1::kMode, fpga1::kModeClear);
   Write16(device, fpga1::kConfig, fpga1::kConfigHost);
   Write16(device, fpga1::kMode, fpga1::kModeCounter);

@@ -22,8 +22,8 @@ inline constexpr uint16_t kConfigEdma = 0x0123;  // FIFO written, events every 1
 }  // namespace fpga1
 
 // Maps the window at 0x60000000 and puts FPGA1 into its counter test mode
-// for the host (FIFO cleared, writing, no events); the acquisition is not
-// started yet. False when the window would not map.
+// for the host (acquisition stopped, FIFO cleared, writing, no events); the
+// acquisition is not started yet. False when the window would not map.
 bool ArmFifoForHost(CBoardDevice& device);
 // Starts the acquisition (window at 0x60000000) and polls the data-ready bit
 // for up to kFifoReadyMs; true once it is set.

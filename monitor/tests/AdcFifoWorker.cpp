@@ -31,8 +31,7 @@ bool FetchBlock(TestContext& c, bool edma) {
 
 }  // namespace
 
-void RunAdcFifoTest(TestContext& c, TestProgressSink& sink, PendingCounter& pending) {
-  const uint32_t startMode = c.mode.load();
+void RunAdcFifoTest(TestContext& c, uint32_t startMode, TestProgressSink& sink, PendingCounter& pending) {
   const bool edma = SingleModeOf(startMode) == kAdcEdmaMode;
   const bool loop = IsLoopMode(startMode);
   const uint32_t first = edma ? kFirstCheckedEdma : kFirstCheckedPci;

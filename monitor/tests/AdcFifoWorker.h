@@ -11,5 +11,7 @@
 inline constexpr uint32_t kAdcPciMode = 1, kAdcEdmaMode = 3;
 
 // context: mode and device set by the caller; readBack, wordCount, failList,
-// errorCount and waitStatus are the worker's.
-void RunAdcFifoTest(TestContext& context, TestProgressSink& sink, PendingCounter& pending);
+// errorCount and waitStatus are the worker's. startMode is the mode the run
+// was started with: a stop that comes before the thread first looks at the
+// context still ends a run of that mode.
+void RunAdcFifoTest(TestContext& context, uint32_t startMode, TestProgressSink& sink, PendingCounter& pending);

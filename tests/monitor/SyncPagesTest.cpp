@@ -142,7 +142,8 @@ TEST_F(SyncPageTest, AdcLoopRunWithErrorsLeavesTheReportDisabled) {
   Until([this] { return page_->ItemText(1207) != QString() && page_->ItemText(1207) != kNoErrors; });
   Click(1221);
   Until([this] { return page_->RunState() == 0; });
-  EXPECT_TRUE(page_->HasErrors());
+  EXPECT_EQ(page_->LastRun().value, 4u);
+  EXPECT_GT(page_->Context().errorCount, 0u);
   EXPECT_FALSE(page_->IsItemEnabled(1086));
 }
 
@@ -262,6 +263,8 @@ struct RunFault {
   std::function<void(sim::BoardConfig&)> set;
   std::map<uint32_t, QString> failing;  // text id -> text, or empty: any count of errors
 };
+
+void PrintTo(const RunFault& fault, std::ostream* out) { *out << fault.name; }
 
 class RunFaultTest : public RunPageTest, public testing::WithParamInterface<RunFault> {};
 

@@ -138,7 +138,7 @@ class SyncEngineTest : public MonitorTest {
     context_->device = &device;
     context_->mode = mode;
     context_->wordCount = kFifoBlockWords;
-    RunAdcFifoTest(*context_, sink_, pending_);
+    RunAdcFifoTest(*context_, mode, sink_, pending_);
     return *context_;
   }
   // A DDC test run to its end (or 20 s), its result copied.
@@ -190,55 +190,60 @@ const Outcome kPass{};
 Outcome FailsAt(std::set<uint32_t> where) { return {Outcome::Fail, std::move(where)}; }
 const Outcome kWait{Outcome::Wait, {}};
 
-// Every fault against every test of the page: caught by its tests, at the
-// right word or channel, and by no other.
-TEST_F(SyncEngineTest, EachFaultFailsItsTestsOnly) {
-  struct Case {
-    const char* name;
-    std::function<void(sim::Faults&)> set;
-    std::array<Outcome, 6> outcomes;  // PCI, EDMA, DDC quick, full, skew, DDC skew
-  };
-  const Case cases[] = {
-      {"fifo_drop:100", [](sim::Faults& f) { f.fifoDropAfter = 100; },
-       {FailsAt({100}), FailsAt({100}), kPass, kPass, kPass, kPass}},
-      {"fifo_repeat:500", [](sim::Faults& f) { f.fifoRepeatAfter = 500; },
-       {FailsAt({500}), FailsAt({500}), kPass, kPass, kPass, kPass}},
-      {"fifo_never_ready", [](sim::Faults& f) { f.fifoNeverReady = true; },
-       {kWait, kWait, kPass, kPass, kPass, kPass}},
-      {"edma_never_completes:5", [](sim::Faults& f) { f.edmaNeverCompletes = 5; },
-       {kPass, kWait, kPass, kPass, kPass, kPass}},
-      {"ddc_fifo_drop:3000", [](sim::Faults& f) { f.ddcFifoDropAfter = 3000; },
-       {kPass, kPass, FailsAt({3000 % 16}), FailsAt({3000 % 16}), kPass, kPass}},
-      {"ddc_channel_late:6:100", [](sim::Faults& f) { f.ddcChannelLate = sim::LateChannel{6, 100}; },
-       {kPass, kPass, kPass, kPass, kPass, FailsAt({6})}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    sim::BoardConfig board = Board();
-    c.set(board.faults);
-    CBoardDevice& device = Start(board);
-    for (size_t i = 0; i < 2; ++i) {
-      SCOPED_TRACE(i == 0 ? "PCI" : "EDMA");
-      const Outcome& expected = c.outcomes[i];
-      const TestContext& r = RunAdc(device, i == 0 ? kAdcPciMode : kAdcEdmaMode);
-      EXPECT_EQ(r.waitStatus, expected.kind == Outcome::Wait ? 2u : 0u);
-      const auto fails = Fails();
-      EXPECT_EQ(std::set<uint32_t>(fails.begin(), fails.end()), expected.where);
-      EXPECT_EQ(r.errorCount, expected.where.size());
-    }
-    for (size_t i = 0; i < kDdcTests.size(); ++i) {
-      SCOPED_TRACE(kDdcTests[i].code);
-      const Outcome& expected = c.outcomes[2 + i];
-      const DdcResult& r = RunDdc(device, PageRun(kDdcTests[i], false));
-      EXPECT_EQ(r.Word(ddc_block::kPassesDone), kDdcSinglePasses);
-      std::set<uint32_t> channels;
-      for (const DspErrorEntry& e : r.Entries()) channels.insert(e.channel);
-      EXPECT_EQ(channels, expected.where);
-      EXPECT_EQ(r.ErrorCount() != 0, expected.kind == Outcome::Fail);
-    }
-    TearDown();
+// One fault against every test of the page: the outcome of each.
+struct SyncFault {
+  const char* name;
+  std::function<void(sim::Faults&)> set;
+  std::array<Outcome, 6> outcomes;  // PCI, EDMA, DDC quick, full, skew, DDC skew
+};
+
+void PrintTo(const SyncFault& fault, std::ostream* out) { *out << fault.name; }
+
+class SyncFaultTest : public SyncEngineTest, public testing::WithParamInterface<SyncFault> {};
+
+// Caught by its tests, at the right word or channel, and by no other.
+TEST_P(SyncFaultTest, FailsItsTestsOnly) {
+  const SyncFault& c = GetParam();
+  sim::BoardConfig board = Board();
+  c.set(board.faults);
+  CBoardDevice& device = Start(board);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "PCI" : "EDMA");
+    const Outcome& expected = c.outcomes[i];
+    const TestContext& r = RunAdc(device, i == 0 ? kAdcPciMode : kAdcEdmaMode);
+    EXPECT_EQ(r.waitStatus, expected.kind == Outcome::Wait ? 2u : 0u);
+    const auto fails = Fails();
+    EXPECT_EQ(std::set<uint32_t>(fails.begin(), fails.end()), expected.where);
+    EXPECT_EQ(r.errorCount, expected.where.size());
+  }
+  for (size_t i = 0; i < kDdcTests.size(); ++i) {
+    SCOPED_TRACE(kDdcTests[i].code);
+    const Outcome& expected = c.outcomes[2 + i];
+    const DdcResult& r = RunDdc(device, PageRun(kDdcTests[i], false));
+    EXPECT_EQ(r.Word(ddc_block::kPassesDone), kDdcSinglePasses);
+    std::set<uint32_t> channels;
+    for (const DspErrorEntry& e : r.Entries()) channels.insert(e.channel);
+    EXPECT_EQ(channels, expected.where);
+    EXPECT_EQ(r.ErrorCount() != 0, expected.kind == Outcome::Fail);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SyncFaultTest,
+    testing::Values(
+        SyncFault{"fifo_drop", [](sim::Faults& f) { f.fifoDropAfter = 100; },
+                  {FailsAt({100}), FailsAt({100}), kPass, kPass, kPass, kPass}},
+        SyncFault{"fifo_repeat", [](sim::Faults& f) { f.fifoRepeatAfter = 500; },
+                  {FailsAt({500}), FailsAt({500}), kPass, kPass, kPass, kPass}},
+        SyncFault{"fifo_never_ready", [](sim::Faults& f) { f.fifoNeverReady = true; },
+                  {kWait, kWait, kPass, kPass, kPass, kPass}},
+        SyncFault{"edma_never_completes", [](sim::Faults& f) { f.edmaNeverCompletes = 5; },
+                  {kPass, kWait, kPass, kPass, kPass, kPass}},
+        SyncFault{"ddc_fifo_drop", [](sim::Faults& f) { f.ddcFifoDropAfter = 3000; },
+                  {kPass, kPass, FailsAt({3000 % 16}), FailsAt({3000 % 16}), kPass, kPass}},
+        SyncFault{"ddc_channel_late", [](sim::Faults& f) { f.ddcChannelLate = sim::LateChannel{6, 100}; },
+                  {kPass, kPass, kPass, kPass, kPass, FailsAt({6})}}),
+    [](const testing::TestParamInfo<SyncFault>& info) { return std::string(info.param.name); });
 
 // Channel 0's completion bit left set by an earlier transfer must not end the
 // wait of a transfer that never completes.

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "sim/ClockSynth.h"
@@ -84,7 +85,7 @@ constexpr Command kSkew{"skew", Program::kGeneratorSkew, 0xFFFF, 255};
 constexpr Command kDdcSkew{"ddc skew", Program::kIslSkew, 0xFFFF, 15};
 
 // Runs one command for 16 passes on a synchronised module.
-FakeDsp& Run(FakeDsp& dsp, const Command& c) {
+FakeDsp& RunCommand(FakeDsp& dsp, const Command& c) {
   dsp.Synchronise();
   dsp.Command(c.command, c.a, c.b, 16);
   Program().Run(dsp);
@@ -95,7 +96,7 @@ TEST(DdcFifoTestProgram, SoundModulePassesEveryCommandIn16Passes) {
   for (const Command& c : {kQuick, kFull, kSkew, kDdcSkew}) {
     SCOPED_TRACE(c.name);
     FakeDsp dsp{sim::BoardConfig{}};
-    Run(dsp, c);
+    RunCommand(dsp, c);
     EXPECT_EQ(dsp.internal[Program::kPassesDone], 16u);
     EXPECT_EQ(dsp.internal[Program::kWordsDone], 0u);
     EXPECT_EQ(dsp.internal[Program::kErrors], 0u);
@@ -135,7 +136,7 @@ TEST(DdcFifoTestProgram, EachFaultFailsItsCommandsOnly) {
       sim::BoardConfig config;
       config.faults = fault.faults;
       FakeDsp dsp(config);
-      Run(dsp, c);
+      RunCommand(dsp, c);
       const uint32_t key = c.command == Program::kSequence ? c.a : c.command;
       if (!fault.failing.count(key)) {
         EXPECT_EQ(dsp.internal[Program::kErrors], 0u);
@@ -150,7 +151,7 @@ TEST(DdcFifoTestProgram, LostWordIsOneFailureAtTheWordAfterTheGap) {
   sim::BoardConfig config;
   config.faults = DropAfter(100);
   FakeDsp dsp(config);
-  Run(dsp, kQuick);
+  RunCommand(dsp, kQuick);
   ASSERT_EQ(dsp.internal[Program::kErrors], 1u);
   ASSERT_EQ(dsp.internal[Program::kEntryCount], 1u);
   EXPECT_EQ(dsp.internal[Program::kEntries], 100u);       // the word counter
@@ -170,7 +171,7 @@ TEST(DdcFifoTestProgram, WithoutAModuleNothingAdvances) {
   sim::BoardConfig config;
   config.mezzanine = false;
   FakeDsp dsp(config);
-  Run(dsp, kQuick);
+  RunCommand(dsp, kQuick);
   EXPECT_EQ(dsp.internal[Program::kPassesDone], 0u);
   EXPECT_EQ(dsp.internal[Program::kActivity], 0u);
 }
