@@ -99,9 +99,10 @@ uint16_t AdcFifo::Pop() {
     lastRead_ = ring_[head_];
     head_ = (head_ + 1) % kDepth;
     --level_;
-    ++popsSinceEvent_;
     return lastRead_;
   };
+  // The reader's reads answer an event, whatever a faulty FIFO hands out.
+  ++popsSinceEvent_;
   const uint64_t n = reads_++;
   if (faults_.fifoRepeatAfter && n == *faults_.fifoRepeatAfter) return lastRead_;
   if (faults_.fifoDropAfter && n == *faults_.fifoDropAfter) take();

@@ -28,7 +28,7 @@ Board::Board(const BoardConfig& config) : config_(config) {
   for (auto& port : mcbsp_) port = std::make_unique<McbspPort>();
   configurator_ = std::make_unique<FpgaConfigurator>(faults, config_.fpgaLoaded);
   clockSynth_ = std::make_unique<ClockSynth>();
-  edma_ = std::make_unique<EdmaController>(decoder_);
+  edma_ = std::make_unique<EdmaController>(decoder_, faults.edmaNeverCompletes);
   fifo_ = std::make_unique<AdcFifo>(*signals_, *clockSynth_, faults, [this] { edma_->RaiseEvent(5); });
   fpga1_ = std::make_unique<Fpga1>(*configurator_, *fifo_);
   mezzanine_ = std::make_unique<Mezzanine>(config_, *signals_, *clockSynth_);

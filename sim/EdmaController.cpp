@@ -53,8 +53,8 @@ const RegisterSpec EdmaController::kRegisterTable[] = {
     {kEsrLow, "ESR", 0, kReadWrite, &EdmaController::OnEsr, &EdmaController::ReadAsZero},
 };
 
-EdmaController::EdmaController(DspBus& dsp)
-    : dsp_(dsp), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this), worker_([this] { Worker(); }) {}
+EdmaController::EdmaController(DspBus& dsp, std::optional<unsigned> stuck)
+    : dsp_(dsp), stuck_(stuck), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this), worker_([this] { Worker(); }) {}
 
 EdmaController::~EdmaController() {
   {
@@ -154,6 +154,7 @@ void EdmaController::Worker() {
 
 // One synchronisation event's worth of transfer on the channel's parameter set.
 void EdmaController::Service(unsigned channel) {
+  if (stuck_ == channel) return;
   auto word = [&](unsigned i) -> std::atomic<uint32_t>& { return parameters_[channel * 6 + i]; };
   const uint32_t opt = word(0).load();
   uint32_t src = word(1).load(), cnt = word(2).load(), dst = word(3).load();

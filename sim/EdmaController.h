@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "sim/DspBus.h"
@@ -28,7 +29,9 @@ class EdmaController final : public Peripheral {
                             kErLow = 0xFFF0, kEerLow = 0xFFF4, kEcrLow = 0xFFF8, kEsrLow = 0xFFFC;
   static constexpr uint32_t kHighHalf = 0x40;  // the high register is 0x40 below the low one
 
-  explicit EdmaController(DspBus& dsp);
+  // stuck: a channel whose transfers never complete (a fault): its events
+  // are taken, nothing moves.
+  explicit EdmaController(DspBus& dsp, std::optional<unsigned> stuck = std::nullopt);
   ~EdmaController();
 
   bool Read(uint32_t offset, bus::Width width, uint32_t* value) override;
@@ -58,6 +61,7 @@ class EdmaController final : public Peripheral {
   void Complete(unsigned channel, uint32_t opt);
 
   DspBus& dsp_;
+  const std::optional<unsigned> stuck_;
   RegisterBank bank_;
   std::array<std::atomic<uint32_t>, kParameterBytes / 4> parameters_{};
   std::mutex mutex_;  // the queue of channels to serve

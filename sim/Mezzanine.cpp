@@ -20,6 +20,11 @@ constexpr uint16_t kIdentificationByCount[] = {0x0002, 0x0105, 0x0005, 0x0205, 0
 
 const RegisterSpec Mezzanine::kRegisterTable[] = {
     {Offset(kTest), "FPGA2_TEST", 0, kReadWrite, nullptr, nullptr},
+    {Offset(kDdcControl), "DDC_CONTROL", 0, kReadWrite, &Mezzanine::OnDdcControl, nullptr},
+    {Offset(kDdcStep), "DDC_STEP", 1, kReadWrite, &Mezzanine::OnDdcStep, nullptr},
+    {Offset(kDdcTop), "DDC_TOP", 0xFFFF, kReadWrite, &Mezzanine::OnDdcTop, nullptr},
+    {Offset(kDdcFifoData), "DDC_FIFO_DATA", 0, kReadOnly, nullptr, &Mezzanine::ReadDdcFifo},
+    {Offset(kDdcStatus), "DDC_STATUS", 0, kReadOnly, nullptr, &Mezzanine::ReadDdcStatus},
     {Offset(kControl), "CONTROL", kControlRelease, kReadWrite, &Mezzanine::OnControl, nullptr},
     {Word(0), "MODULE0", 0, kReadWrite, nullptr, nullptr},   {Word(1), "MODULE1", 0, kReadWrite, nullptr, nullptr},
     {Word(2), "MODULE2", 0, kReadWrite, nullptr, nullptr},   {Word(3), "MODULE3", 0, kReadWrite, nullptr, nullptr},
@@ -46,6 +51,7 @@ Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source, cons
   // Each chip digitises the ADC input of its own position.
   for (unsigned k = 0; fitted_ && k < config.chips && k < kPositions; ++k)
     chips_.push_back(std::make_unique<Isl5216>(source, k, clock, k));
+  ddc_ = std::make_unique<DdcFifo>(config.faults, static_cast<unsigned>(chips_.size()));
   for (const DroppedBit& fault : config.faults.chipDroppedBits)
     if (fault.chip < chips_.size()) chips_[fault.chip]->DropBit(fault.address, fault.bit);
   if (const auto& stuck = config.faults.ddcStuck; stuck && stuck->chip < chips_.size())
@@ -107,17 +113,48 @@ void Mezzanine::OnControl(void* self, uint32_t value) {
   auto* m = static_cast<Mezzanine*>(self);
   std::lock_guard lock(m->mutex_);
   const bool release = value & kControlRelease;
-  if (m->released_ && !release)
+  if (m->released_ && !release) {
     for (auto& chip : m->chips_) chip->Reset();
+    m->ddc_->RunFree();
+  }
   m->released_ = release;
   if (value & ~kControlRelease & 0xFFFF) {
     ++m->syncStrobes_;
     for (auto& chip : m->chips_) chip->Synchronise();
+    m->ddc_->Synchronise();
   }
   // Samples fetched ahead belong to the time before the reset or strobe.
   for (auto& buffer : m->ddcBuffers_) buffer = {};
   m->ddcQDue_ = false;
 }
+
+void Mezzanine::OnDdcControl(void* self, uint32_t value) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  m->ddc_->SetControl(static_cast<uint16_t>(value));
+  m->bank_.ClearBits(Offset(kDdcControl), DdcFifo::kClear);
+}
+
+void Mezzanine::OnDdcStep(void* self, uint32_t value) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  m->ddc_->SetStep(static_cast<uint16_t>(value));
+}
+
+void Mezzanine::OnDdcTop(void* self, uint32_t value) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  m->ddc_->SetTop(static_cast<uint16_t>(value));
+}
+
+uint32_t Mezzanine::ReadDdcFifo(void* self, uint32_t) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  return m->ddc_->Pop();
+}
+
+// A fitted module always has words: the FIFO makes them as they are read.
+uint32_t Mezzanine::ReadDdcStatus(void*, uint32_t) { return 1; }
 
 uint32_t Mezzanine::ReadIdentification(void* self, uint32_t) {
   return kIdentificationByCount[static_cast<Mezzanine*>(self)->chips_.size()];

@@ -2,6 +2,10 @@
 // FPGA2 and the VORNEX module behind it: 16-bit registers at 0x60100000 +
 // 2 x register. FPGA2's own test register (0x40) is always there; the module's
 // registers read 0 when no module is fitted.
+//   0x44        DDC FIFO control: bits 0-1 source (0 DDC, 1 counter, 2 generator), bit 2 clears
+//   0x45        DDC FIFO status: bit 0 data ready
+//   0x46        DDC FIFO data port: each read takes one word
+//   0x48 0x49   DDC FIFO test counter step and top value
 //   0x4C        control: bit 1 releases the chips from reset; the other bits strobe synchronisation
 //   0x80-0x93   module configuration words
 //   0xC0 + 8k   chip k data low     0xC1 + 8k  data high
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "sim/ClockSynth.h"
+#include "sim/DdcFifo.h"
 #include "sim/Isl5216.h"
 #include "sim/Peripheral.h"
 #include "sim/RegisterBank.h"
@@ -31,6 +36,7 @@ namespace sim {
 
 class Mezzanine final : public Peripheral {
  public:
+  static constexpr uint32_t kDdcControl = 0x44, kDdcStatus = 0x45, kDdcFifoData = 0x46, kDdcStep = 0x48, kDdcTop = 0x49;
   static constexpr uint32_t kTest = 0x40, kControl = 0x4C, kModuleWords = 0x80, kModuleWordCount = 20,
                             kChipBase = 0xC0, kDdcSelect = 0xE0, kDdcData = 0xE1, kIdentification = 0xFC;
   static constexpr uint32_t kControlRelease = 1u << 1;
@@ -61,6 +67,11 @@ class Mezzanine final : public Peripheral {
   template <unsigned K> static void OnReadAddress(void* self, uint32_t value);
   template <unsigned K> static uint32_t ReadStatus(void* self, uint32_t stored);
   static void OnControl(void* self, uint32_t value);
+  static void OnDdcControl(void* self, uint32_t value);
+  static void OnDdcStep(void* self, uint32_t value);
+  static void OnDdcTop(void* self, uint32_t value);
+  static uint32_t ReadDdcFifo(void* self, uint32_t stored);
+  static uint32_t ReadDdcStatus(void* self, uint32_t stored);
   static uint32_t ReadIdentification(void* self, uint32_t stored);
   static uint32_t ReadDdcData(void* self, uint32_t stored);
   static void OnDdcSelect(void* self, uint32_t value);
@@ -73,6 +84,7 @@ class Mezzanine final : public Peripheral {
   RegisterBank bank_;
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Isl5216>> chips_;
+  std::unique_ptr<DdcFifo> ddc_;
   bool released_ = true;
   uint64_t syncStrobes_ = 0;
   // The data port: the chosen stream, the half of its sample due next, and

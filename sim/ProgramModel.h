@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "sim/SimConfig.h"
 
 namespace sim {
 
@@ -42,6 +45,25 @@ class ProgramContext {
  protected:
   ~ProgramContext() = default;
 };
+
+// The board fault that stalls a program's runs (of one command, or of
+// every command) once they have started.
+class RunStall {
+ public:
+  RunStall() = default;
+  RunStall(const std::optional<ProgramStall>& stall, uint32_t program)
+      : stall_(stall && stall->program == program ? stall : std::nullopt) {}
+  bool Stalls(uint32_t command) const { return stall_ && (!stall_->command || *stall_->command == command); }
+
+ private:
+  std::optional<ProgramStall> stall_;
+};
+
+// What a stalled run does: nothing more, until a reset stops the program.
+inline void StallUntilReset(ProgramContext& context) {
+  while (context.Wait(std::chrono::milliseconds(50))) {
+  }
+}
 
 class ProgramModel {
  public:

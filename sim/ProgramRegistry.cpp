@@ -3,6 +3,7 @@
 #include "sim/CounterDemoProgram.h"
 #include "sim/IdleProgram.h"
 #include "sim/SdramTestProgram.h"
+#include "sim/programs/DdcFifoTestProgram.h"
 #include "sim/programs/AdcSignalProgram.h"
 #include "sim/programs/FilterSignalProgram.h"
 
@@ -17,6 +18,12 @@ struct RegistryEntry {
 template <typename Model>
 std::unique_ptr<ProgramModel> Make(const Faults&) {
   return std::make_unique<Model>();
+}
+
+// A test program that a stall fault may name.
+template <typename Model>
+std::unique_ptr<ProgramModel> MakeTest(const Faults& faults) {
+  return std::make_unique<Model>(RunStall(faults.programStall, Model::kProgramId));
 }
 
 template <DemoInterrupts mode>
@@ -35,7 +42,8 @@ const RegistryEntry kRegistry[] = {
     {ProgramModelId::DemoCountOnly, &MakeDemo<DemoInterrupts::kCountOnly>},
     {ProgramModelId::DemoPeriodic, &MakeDemo<DemoInterrupts::kRaiseEveryPeriod>},
     {ProgramModelId::DemoAnswering, &MakeDemo<DemoInterrupts::kAnswerEach>},
-    {ProgramModelId::SdramTest, &Make<SdramTestProgram>},
+    {ProgramModelId::SdramTest, &MakeTest<SdramTestProgram>},
+    {ProgramModelId::DdcFifoTest, &MakeTest<DdcFifoTestProgram>},
     {ProgramModelId::AdcSignal, &MakeSignal<AdcSignalProgram>},
     {ProgramModelId::FilterSignal, &MakeSignal<FilterSignalProgram>},
 };

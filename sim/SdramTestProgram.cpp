@@ -95,6 +95,7 @@ void SdramTestProgram::Run(ProgramContext& context) {
     const uint32_t passes = context.ReadWord(kPasses);
     for (uint32_t address : {kProgress, kPassesDone, kErrors, kEntryCount}) context.WriteWord(address, 0);
     if (command != kQuick && command != kFull) continue;
+    if (stall_.Stalls(command)) return StallUntilReset(context);
     SdramRun run(context, command);
     for (uint32_t done = 0; Endless(passes) || done < passes;) {
       if (!run.Pass()) return;

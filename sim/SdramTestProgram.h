@@ -28,8 +28,14 @@ class SdramTestProgram final : public ProgramModel {
   static constexpr uint32_t kSdramBase = 0x80000000, kMaxEntries = 1024, kStep = 512;
   static constexpr uint32_t kQuick = 1, kFull = 2;
 
+  static constexpr uint32_t kProgramId = 206;
+
+  explicit SdramTestProgram(RunStall stall = {}) : stall_(stall) {}
   const char* Name() const override { return "SDRAM test"; }
   void Run(ProgramContext& context) override;
+
+ private:
+  RunStall stall_;
 };
 
 }  // namespace sim

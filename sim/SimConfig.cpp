@@ -175,6 +175,31 @@ struct Parser {
     if (name == "fpga_status_never_rises") return Flag(value, args, &f.fpgaStatusNeverRises);
     if (name == "dsp_no_host_interrupt") return Flag(value, args, &f.dspNoHostInterrupt);
     if (name == "no_mezzanine") return Flag(value, args, &f.noMezzanine);
+    if (name == "ddc_fifo_drop") return CountFault(value, args, &f.ddcFifoDropAfter);
+    if (name == "ddc_channel_late") {
+      uint64_t channel = 0, samples = 0;
+      if (args.size() != 3 || !ParseUnsigned(args[1], 15, &channel) || !ParseUnsigned(args[2], 0xFFFF, &samples) ||
+          samples == 0)
+        return Fail("faults", value, "ddc_channel_late:<channel 0-15>:<samples 1-65535>");
+      f.ddcChannelLate = LateChannel{static_cast<unsigned>(channel), static_cast<uint32_t>(samples)};
+      return true;
+    }
+    if (name == "edma_never_completes") {
+      uint64_t channel = 0;
+      if (args.size() != 2 || !ParseUnsigned(args[1], 63, &channel))
+        return Fail("faults", value, "edma_never_completes:<channel 0-63>");
+      f.edmaNeverCompletes = static_cast<unsigned>(channel);
+      return true;
+    }
+    if (name == "dsp_program_stall") {
+      uint64_t program = 0, command = 0;
+      if (args.size() < 2 || args.size() > 3 || !ParseUnsigned(args[1], 0xFFFF, &program) ||
+          (program != 200 && program != 206) || (args.size() == 3 && !ParseUnsigned(args[2], 0xFFFFFFFF, &command)))
+        return Fail("faults", value, "dsp_program_stall:<200|206>[:<command>]");
+      f.programStall = ProgramStall{static_cast<uint32_t>(program), std::nullopt};
+      if (args.size() == 3) f.programStall->command = static_cast<uint32_t>(command);
+      return true;
+    }
     if (name == "signal_program_error") return Flag(value, args, &f.signalProgramError);
     if (name == "ddc_stuck") {
       uint64_t chip = 0, channel = 0;

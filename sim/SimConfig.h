@@ -39,6 +39,16 @@ struct DroppedBit {
   unsigned bit = 0;       // 0-31: always stored as 0
 };
 
+struct LateChannel {
+  unsigned channel = 0;   // DDC channel 0-15 (chip x 4 + channel)
+  uint32_t samples = 0;   // its outputs come this many samples late
+};
+
+struct ProgramStall {
+  uint32_t program = 0;   // image id: 200 or 206
+  std::optional<uint32_t> command;  // only runs of this command; none: every run
+};
+
 struct DdcChannelRef {
   unsigned chip = 0;     // ISL5216 position 0-3
   unsigned channel = 0;  // 0-3
@@ -57,6 +67,10 @@ struct Faults {
   bool fpgaStatusNeverRises = false;
   bool dspNoHostInterrupt = false;  // after a master transfer
   bool noMezzanine = false;
+  std::optional<uint32_t> ddcFifoDropAfter;  // the DDC FIFO word after this many reads is lost
+  std::optional<LateChannel> ddcChannelLate;
+  std::optional<unsigned> edmaNeverCompletes;  // EDMA channel whose transfers never complete
+  std::optional<ProgramStall> programStall;    // the program stops advancing once its run starts
   bool signalProgramError = false;  // the signal programs (203, 193) report an error on every request
   std::optional<DdcChannelRef> ddcStuck;  // this DDC channel's output never changes
 };

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/core/StartUp.h"
 #include "platform/kernel/Pnp.h"
 
 namespace monitor_bench {
@@ -22,6 +24,15 @@ Rig::Rig() {
 Rig& TheRig() {
   static Rig* rig = new Rig;
   return *rig;
+}
+
+CBoardDevice& TestDevice() {
+  static CBoardDevice* device = [] {
+    auto* d = new CBoardDevice(0);
+    InitializeBoard(*d);
+    return d;
+  }();
+  return *device;
 }
 
 }  // namespace monitor_bench

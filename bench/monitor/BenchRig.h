@@ -6,6 +6,8 @@
 
 #include "sim/Board.h"
 
+class CBoardDevice;
+
 namespace monitor_bench {
 
 struct Rig {
@@ -17,5 +19,9 @@ struct Rig {
 
 // Made on first use; lives to the end of the process, as the driver's boards do.
 Rig& TheRig();
+
+// The board opened and configured once for the hardware tests' benchmarks:
+// it holds the mezzanine library's slot for the rest of the process.
+CBoardDevice& TestDevice();
 
 }  // namespace monitor_bench

@@ -10,7 +10,6 @@
 
 #include "bench/monitor/BenchRig.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/core/StartUp.h"
 #include "monitor/tests/AsyncBusTests.h"
 #include "monitor/tests/CTestReport.h"
 #include "monitor/tests/InternalMemoryWorker.h"
@@ -25,14 +24,7 @@ struct NoSink final : TestProgressSink {
   void Post(uintptr_t, intptr_t) override {}
 };
 
-CBoardDevice& Device() {
-  static CBoardDevice* device = [] {
-    auto* d = new CBoardDevice(0);
-    InitializeBoard(*d);
-    return d;
-  }();
-  return *device;
-}
+CBoardDevice& Device() { return monitor_bench::TestDevice(); }
 
 void BM_InternalMemory(benchmark::State& state) {
   if (!TheRig().ok) return state.SkipWithError("no board");

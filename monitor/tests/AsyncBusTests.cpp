@@ -44,7 +44,9 @@ class Isl5216BusTest final : public BusWordTest {
   uint32_t Access(uint32_t j) override {
     device_.DeviceWrite(chip_, kTested, j);
     device_.DeviceWrite(chip_, kGlobal, ~j);
-    uint32_t v = 0;
+    // A read that fails leaves v as it was: it starts as a value that can
+    // never pass for the word.
+    uint32_t v = ~j;
     device_.DeviceRead(chip_, kTested, &v);
     return v & 0xFFFF;
   }

@@ -177,7 +177,7 @@ bool CTestReport::WriteSequenceReport(const std::string& title, std::span<const 
     std::snprintf(number, sizeof number, "%5d : ", static_cast<int>(i));
     text.PutSpacesAsNbsp(number);
     const uint32_t read = j < words ? readBack[j] : 0;
-    text.Format("<a href=\"#link%d\">0x%04X - 0x%04X</a>%s\n", static_cast<int>(i), startValue + j, read, kNbsp5);
+    text.Format("<a href=\"#link%d\">0x%04X - 0x%04X</a>%s\n", static_cast<int>(i), (startValue + j) & 0xFFFF, read, kNbsp5);
     if (i % 4 == 3) text.Put("<br>\n");
   }
   text.Put("</samp><br><br>\nДанные<br>");

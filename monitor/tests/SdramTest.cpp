@@ -9,16 +9,15 @@ std::span<const DspErrorEntry> SdramResult::Entries() const {
   return {first, std::min<size_t>(EntryCount(), kSdramEntries)};
 }
 
-// A complete pass is counted once: the program leaves the progress count at
-// the pass length after counting the pass, so that count is not added again.
-// A count past the pass length counts as the pass length.
+uint64_t SdramWordsDone(uint32_t start, uint32_t end, uint32_t passesDone, uint32_t progress) {
+  const uint64_t passLength = uint64_t{end - start} / 4;
+  uint64_t inPass = std::min<uint64_t>(progress, passLength);
+  if (inPass == passLength && passesDone != 0) inPass = 0;
+  return passLength * passesDone + inPass;
+}
+
 int64_t SdramResult::WordsTested() const {
-  const uint64_t range = Word(kEnd) - Word(kStart);
-  const uint64_t passLength = range / 4;
-  const uint64_t passes = Word(kPassesDone);
-  uint64_t progress = std::min<uint64_t>(Word(kProgress), passLength);
-  if (progress == passLength && passes != 0) progress = 0;
-  return static_cast<int64_t>(range * passes / 4 + progress);
+  return static_cast<int64_t>(SdramWordsDone(Word(kStart), Word(kEnd), Word(kPassesDone), Word(kProgress)));
 }
 
 bool SdramTest::Start(uint32_t command, bool loop) {

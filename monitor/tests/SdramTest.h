@@ -27,6 +27,12 @@ inline constexpr uint32_t kCommand = 0x00010000, kPasses = 0x00010004, kStart = 
 inline constexpr uint32_t kResultBytes = 0x14040;
 }  // namespace sdram_block
 
+// Words tested in a run of [start, end): a complete pass is counted once
+// (the program leaves the progress count at the pass length after counting
+// the pass), a count past the pass length counts as the pass length; in 64
+// bits, so a 128 MB range cannot overflow.
+uint64_t SdramWordsDone(uint32_t start, uint32_t end, uint32_t passesDone, uint32_t progress);
+
 // The copy of DSP 0x00000000-0x0001403F taken when a run ends with errors or
 // is stopped; the report reads the block and the entries from it.
 class SdramResult {
@@ -70,6 +76,7 @@ class SdramTest {
   // Loads program 206 and starts a quick or full run, one pass or a loop.
   bool Start(uint32_t command, bool loop);
   SdramPoll Poll();
+  uint32_t ReadWord(uint32_t dspAddress) const { return dsp_.ReadWord(dspAddress); }
   // Ends the run: copies the result area when asked (and the window is
   // mapped), unmaps, resets the DSP. False when nothing could be copied.
   bool End(SdramResult* copy);

@@ -24,3 +24,20 @@ const std::array<TestRow, 4> kMemoryRows = {{
 bool AsyncReportEnabled(uint32_t lastRun, bool hasErrors, uint32_t runState) {
   return lastRun % 2 == 1 && hasErrors && runState != kRunReport;
 }
+
+const std::array<TestRow, 6> kSyncRows = {{
+    {1220, 1205, 1206, 1250, 12120, 12127, 1, 1, 1, 2, 12510},
+    {1221, 1217, 1207, 1251, 12121, 12127, 2, 2, 3, 4, 12511},
+    {1222, 1218, 1208, 1252, 12122, 12127, 4, 4 | kSyncLoopFlag, 0, 0, 12512},
+    {1223, 1219, 1209, 1253, 12123, 12127, 8, 8 | kSyncLoopFlag, 0, 0, 12513},
+    {1224, 1025, 1210, 1254, 12124, 12127, 16, 16 | kSyncLoopFlag, 0, 0, 12514},
+    {1226, 1028, 1211, 1255, 12125, 12127, 32, 32 | kSyncLoopFlag, 0, 0, 12515},
+}};
+
+RowState SyncRowState(size_t row, uint32_t runState, bool mezzaninePresent) {
+  return RowStateOf(kSyncRows[row], runState, row < kSyncDdcRow || mezzaninePresent);
+}
+
+bool SyncReportEnabled(const SyncLastRun& lastRun, bool hasErrors, uint32_t runState) {
+  return hasErrors && lastRun.HasReport() && runState != kRunReport;
+}

@@ -51,3 +51,23 @@ extern const std::array<TestRow, 4> kMemoryRows;
 
 // The report button of the asynchronous page: after a single run with errors.
 bool AsyncReportEnabled(uint32_t lastRun, bool hasErrors, uint32_t runState);
+
+// "Синхронный интерфейс": ADC FIFO via PCI and via EDMA (host tests, their
+// run state stays 1 or 2 in loop runs), then the four DDC tests of program
+// 200 (run state = test code, + kSyncLoopFlag in a loop run).
+inline constexpr size_t kSyncDdcRow = 2;
+inline constexpr uint32_t kSyncLoopFlag = 0x100;
+extern const std::array<TestRow, 6> kSyncRows;
+
+// What ran last on the synchronous page: an ADC run mode (1-4) or a DDC
+// test code; the two never pass for each other.
+struct SyncLastRun {
+  enum class Kind { None, Adc, Ddc } kind = Kind::None;
+  uint32_t value = 0;
+  // A report exists for an ADC single run and for every DDC test.
+  bool HasReport() const { return kind == Kind::Ddc || (kind == Kind::Adc && value % 2 == 1); }
+};
+
+// Row enabling of the synchronous page: a DDC row needs the mezzanine.
+RowState SyncRowState(size_t row, uint32_t runState, bool mezzaninePresent);
+bool SyncReportEnabled(const SyncLastRun& lastRun, bool hasErrors, uint32_t runState);

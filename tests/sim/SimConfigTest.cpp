@@ -24,6 +24,26 @@ TEST(SimConfig, EmptyTextGivesTheDefaultMachine) {
   }
 }
 
+TEST(SimConfig, ReadsTheDataPathFaults) {
+  sim::MachineConfig config;
+  std::string error;
+  ASSERT_TRUE(sim::ParseMachineConfig(
+      "faults=ddc_fifo_drop:3000,ddc_channel_late:15:40,edma_never_completes:5,dsp_program_stall:200:1", &config,
+      &error))
+      << error;
+  const sim::Faults& f = config.board.faults;
+  EXPECT_EQ(f.ddcFifoDropAfter, 3000u);
+  ASSERT_TRUE(f.ddcChannelLate);
+  EXPECT_EQ(f.ddcChannelLate->channel, 15u);
+  EXPECT_EQ(f.ddcChannelLate->samples, 40u);
+  EXPECT_EQ(f.edmaNeverCompletes, 5u);
+  ASSERT_TRUE(f.programStall);
+  EXPECT_EQ(f.programStall->program, 200u);
+  EXPECT_EQ(f.programStall->command, 1u);
+  ASSERT_TRUE(sim::ParseMachineConfig("faults=dsp_program_stall:206", &config, &error)) << error;
+  EXPECT_FALSE(config.board.faults.programStall->command);
+}
+
 TEST(SimConfig, ReadsEveryKey) {
   sim::MachineConfig config;
   std::string error;
@@ -58,6 +78,8 @@ TEST(SimConfig, ReadsEveryKey) {
   EXPECT_EQ(b.faults.ddcStuck->channel, 3u);
   ASSERT_EQ(b.signals[0].tones.size(), 1u);
   EXPECT_DOUBLE_EQ(b.signals[0].tones[0].frequencyHz, 1e6);
+  EXPECT_FALSE(b.faults.ddcFifoDropAfter || b.faults.ddcChannelLate || b.faults.edmaNeverCompletes ||
+               b.faults.programStall);
   EXPECT_DOUBLE_EQ(b.signals[0].noise, 0.01);
   EXPECT_FALSE(b.signals[1].tones.empty());  // channels not named keep their default
 }
@@ -120,6 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"faults=isl_register_drop:0:0x10000:3", "faults"},
                     BadCase{"faults=isl_register_drop:0:1:32", "faults"},
                     BadCase{"faults=isl_register_drop:0:1", "faults"},
+                    BadCase{"faults=ddc_channel_late:16:4", "faults"}, BadCase{"faults=ddc_channel_late:3:0", "faults"},
+                    BadCase{"faults=ddc_channel_late:3", "faults"}, BadCase{"faults=ddc_fifo_drop", "faults"},
+                    BadCase{"faults=edma_never_completes:64", "faults"},
+                    BadCase{"faults=dsp_program_stall:198", "faults"},
+                    BadCase{"faults=dsp_program_stall:200:1:2", "faults"},
                     // Numbers the model cannot use, keys twice, faults outside their memory.
                     BadCase{"signal=A:tone:inf:0.5", "signal"}, BadCase{"signal=A:tone:1e400:0.5", "signal"},
                     BadCase{"signal=A:tone:0x1p3:0.5", "signal"}, BadCase{"signal=A:tone:nan:0.5", "signal"},

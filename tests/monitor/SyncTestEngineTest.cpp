@@ -1,0 +1,288 @@
+// The synchronous interface tests and the full test run, windowless: the
+// counter rule, the ADC FIFO workers and the DDC tests of program 200 on
+// boards of the model, each fault caught by its tests and no other, and the
+// rules the page "Тестирование" applies to the run's messages.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "boardlib/XKESTREL.h"
+#include "monitor/core/StartUp.h"
+#include "monitor/tests/AdcFifoAccess.h"
+#include "monitor/tests/AdcFifoWorker.h"
+#include "monitor/tests/DdcTest.h"
+#include "monitor/tests/FifoCounterRule.h"
+#include "monitor/tests/TestRun.h"
+#include "monitor/tests/TestRunState.h"
+#include "monitor/tests/TestWindow.h"
+#include "tests/monitor/MonitorRig.h"
+
+namespace monitor_test {
+namespace {
+
+class RecordingSink final : public TestProgressSink {
+ public:
+  void Post(uintptr_t w, intptr_t l) override {
+    std::lock_guard lock(mutex_);
+    messages_.emplace_back(w, l);
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    messages_.clear();
+  }
+  std::vector<std::pair<uintptr_t, intptr_t>> Messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<uintptr_t, intptr_t>> messages_;
+};
+
+// A counting block of 2048 words from start, with some words changed.
+std::vector<uint32_t> Counter(uint32_t start, std::map<size_t, uint32_t> changed = {}) {
+  std::vector<uint32_t> words(kFifoBlockWords);
+  for (size_t j = 0; j < words.size(); ++j) words[j] = (start + j) & 0xFFFF;
+  for (const auto& [j, v] : changed) words[j] = v;
+  return words;
+}
+// A block with the word at `at` lost (every word after it one further on),
+// or repeated (every word after it one back).
+std::vector<uint32_t> Shifted(size_t at, int by) {
+  std::vector<uint32_t> words = Counter(0);
+  for (size_t j = at; j < words.size(); ++j) words[j] = static_cast<uint32_t>(j + by) & 0xFFFF;
+  return words;
+}
+
+TEST(FifoCounterRule, FailuresFallWhereTheSequenceBreaks) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> words;
+    uint32_t first;
+    std::vector<uint32_t> failures;
+  };
+  const Case cases[] = {
+      {"clean across the wrap", Counter(0xFC00), kFirstCheckedPci, {}},
+      {"dropped word: the word after the gap", Shifted(100, 1), kFirstCheckedPci, {100}},
+      {"repeated word", Shifted(100, -1), kFirstCheckedPci, {100}},
+      {"PCI: bad words 0 and 1 never counted", Counter(7, {{0, 0x1234}, {1, 0x4321}}), kFirstCheckedPci, {}},
+      {"PCI: word 3 is checked against word 2", Counter(7, {{2, 0x1234}}), kFirstCheckedPci, {3}},
+      {"EDMA: a bad word 0 never counted", Counter(7, {{0, 0x1234}}), kFirstCheckedEdma, {}},
+      {"EDMA: a bad word 2 is counted", Counter(7, {{2, 0x1234}}), kFirstCheckedEdma, {2, 3}},
+      {"no wrap before 0xFFFF", Counter(0, {{5, 0}}), kFirstCheckedPci, {5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto context = std::make_unique<TestContext>();
+    EXPECT_EQ(CheckCounterWords(c.words, c.first, context.get()), c.failures.size());
+    EXPECT_EQ(std::vector<uint32_t>(context->failList.begin(), context->failList.begin() + context->failListCount),
+              c.failures);
+    EXPECT_EQ(context->errorCount, c.failures.size());
+  }
+}
+
+TEST(DdcPoll, BarOfSingleAndLoopRuns) {
+  // percent for passes: single of 16, loop one percent per ten passes, again after 1000.
+  const std::pair<uint32_t, uint32_t> single[] = {{0, 0}, {8, 50}, {15, 93}, {16, 100}, {40, 100}};
+  const std::pair<uint32_t, uint32_t> loop[] = {{9, 0}, {10, 1}, {999, 99}, {1000, 0}, {1010, 1}};
+  for (const auto& [passes, percent] : single) EXPECT_EQ(DdcPercent(passes, false), percent) << passes;
+  for (const auto& [passes, percent] : loop) EXPECT_EQ(DdcPercent(passes, true), percent) << passes;
+}
+
+TEST(TestRunState, SumsGrowOverALoopRunAndTimeOutsShow) {
+  TestRunState state;
+  EXPECT_FALSE(state.Apply(run_progress::Pack(6, 5), 3).has_value());  // idle: ignored
+  state.Start();
+  auto row = state.Apply(run_progress::Pack(6, 5), 3);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->text, RunText::Errors);
+  row = state.Apply(run_progress::Pack(6, 100), 0);
+  EXPECT_EQ(row->text, RunText::Errors);
+  EXPECT_EQ(row->errors, 3);
+  // The second iteration adds to the first.
+  state.Apply(run_progress::Pack(6, 0), 0);
+  row = state.Apply(run_progress::Pack(6, 100), 2);
+  EXPECT_EQ(row->errors, 5);
+  EXPECT_EQ(state.RunningStep(), 6u);
+  EXPECT_FALSE(state.RowEnabled(5));
+  EXPECT_TRUE(state.RowEnabled(6));
+  row = state.Apply(run_progress::Pack(2, 72 + kRunTimedOut), 0);
+  EXPECT_EQ(row->text, RunText::WaitError);
+  EXPECT_EQ(row->bar, 72u);
+  row = state.Apply(run_progress::Pack(1, 100), 0);
+  EXPECT_EQ(row->text, RunText::NoErrors);
+  EXPECT_FALSE(state.Apply(run_progress::Pack(0, 0), 0));
+  EXPECT_EQ(state.RunningStep(), 0u);
+  // A new run starts from zero.
+  state.Start();
+  EXPECT_EQ(state.Errors(6), 0);
+}
+
+class SyncEngineTest : public MonitorTest {
+ protected:
+  CBoardDevice& Start(sim::BoardConfig board) {
+    Boot({board});
+    CBoardDevice& device = Open(0);
+    InitializeBoard(device);
+    return device;
+  }
+  TestContext& RunAdc(CBoardDevice& device, uint32_t mode) {
+    context_->Clear();
+    context_->device = &device;
+    context_->mode = mode;
+    context_->wordCount = kFifoBlockWords;
+    RunAdcFifoTest(*context_, mode, sink_, pending_);
+    return *context_;
+  }
+  // A DDC test run to its end (or 20 s), its result copied.
+  DdcResult& RunDdc(CBoardDevice& device, const DdcRun& run) {
+    DdcTest test(device);
+    EXPECT_TRUE(test.Start(run));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test.ReadWord(ddc_block::kPassesDone) < run.passes && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(test.End(result_.get()));
+    return *result_;
+  }
+  std::vector<uint32_t> Fails() const {
+    return {context_->failList.begin(), context_->failList.begin() + context_->failListCount};
+  }
+
+  std::unique_ptr<TestContext> context_ = std::make_unique<TestContext>();
+  std::unique_ptr<DdcResult> result_ = std::make_unique<DdcResult>();
+  RecordingSink sink_;
+  PendingCounter pending_{0};
+};
+
+TEST_F(SyncEngineTest, SoundFifoPassesByPciAndByEdma) {
+  CBoardDevice& device = Start(Board());
+  for (uint32_t mode : {kAdcPciMode, kAdcEdmaMode}) {
+    SCOPED_TRACE(mode);
+    sink_.Clear();
+    const TestContext& c = RunAdc(device, mode);
+    EXPECT_EQ(c.waitStatus, 0u);
+    EXPECT_EQ(c.wordCount, kFifoBlockWords);
+    EXPECT_EQ(c.errorCount, 0u);
+    EXPECT_EQ(c.mode.load(), 0u);
+    // A single run posts only its final pair.
+    const auto messages = sink_.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(layout_a::Mode(messages[0].second), mode);
+    EXPECT_EQ(layout_a::Mode(messages[1].second), 0u);
+    EXPECT_FALSE(WindowShows(device, 0x64000000));
+  }
+}
+
+// What one of the six tests shows: a pass, failures (at these FIFO words,
+// or in these DDC channels), or a wait in vain.
+struct Outcome {
+  enum Kind { Pass, Fail, Wait } kind = Pass;
+  std::set<uint32_t> where;
+};
+const Outcome kPass{};
+Outcome FailsAt(std::set<uint32_t> where) { return {Outcome::Fail, std::move(where)}; }
+const Outcome kWait{Outcome::Wait, {}};
+
+// One fault against every test of the page: the outcome of each.
+struct SyncFault {
+  const char* name;
+  std::function<void(sim::Faults&)> set;
+  std::array<Outcome, 6> outcomes;  // PCI, EDMA, DDC quick, full, skew, DDC skew
+};
+
+void PrintTo(const SyncFault& fault, std::ostream* out) { *out << fault.name; }
+
+class SyncFaultTest : public SyncEngineTest, public testing::WithParamInterface<SyncFault> {};
+
+// Caught by its tests, at the right word or channel, and by no other.
+TEST_P(SyncFaultTest, FailsItsTestsOnly) {
+  const SyncFault& c = GetParam();
+  sim::BoardConfig board = Board();
+  c.set(board.faults);
+  CBoardDevice& device = Start(board);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "PCI" : "EDMA");
+    const Outcome& expected = c.outcomes[i];
+    const TestContext& r = RunAdc(device, i == 0 ? kAdcPciMode : kAdcEdmaMode);
+    EXPECT_EQ(r.waitStatus, expected.kind == Outcome::Wait ? 2u : 0u);
+    const auto fails = Fails();
+    EXPECT_EQ(std::set<uint32_t>(fails.begin(), fails.end()), expected.where);
+    EXPECT_EQ(r.errorCount, expected.where.size());
+  }
+  for (size_t i = 0; i < kDdcTests.size(); ++i) {
+    SCOPED_TRACE(kDdcTests[i].code);
+    const Outcome& expected = c.outcomes[2 + i];
+    const DdcResult& r = RunDdc(device, PageRun(kDdcTests[i], false));
+    EXPECT_EQ(r.Word(ddc_block::kPassesDone), kDdcSinglePasses);
+    std::set<uint32_t> channels;
+    for (const DspErrorEntry& e : r.Entries()) channels.insert(e.channel);
+    EXPECT_EQ(channels, expected.where);
+    EXPECT_EQ(r.ErrorCount() != 0, expected.kind == Outcome::Fail);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SyncFaultTest,
+    testing::Values(
+        SyncFault{"fifo_drop", [](sim::Faults& f) { f.fifoDropAfter = 100; },
+                  {FailsAt({100}), FailsAt({100}), kPass, kPass, kPass, kPass}},
+        SyncFault{"fifo_repeat", [](sim::Faults& f) { f.fifoRepeatAfter = 500; },
+                  {FailsAt({500}), FailsAt({500}), kPass, kPass, kPass, kPass}},
+        SyncFault{"fifo_never_ready", [](sim::Faults& f) { f.fifoNeverReady = true; },
+                  {kWait, kWait, kPass, kPass, kPass, kPass}},
+        SyncFault{"edma_never_completes", [](sim::Faults& f) { f.edmaNeverCompletes = 5; },
+                  {kPass, kWait, kPass, kPass, kPass, kPass}},
+        SyncFault{"ddc_fifo_drop", [](sim::Faults& f) { f.ddcFifoDropAfter = 3000; },
+                  {kPass, kPass, FailsAt({3000 % 16}), FailsAt({3000 % 16}), kPass, kPass}},
+        SyncFault{"ddc_channel_late", [](sim::Faults& f) { f.ddcChannelLate = sim::LateChannel{6, 100}; },
+                  {kPass, kPass, kPass, kPass, kPass, FailsAt({6})}}),
+    [](const testing::TestParamInfo<SyncFault>& info) { return std::string(info.param.name); });
+
+// Channel 0's completion bit left set by an earlier transfer must not end the
+// wait of a transfer that never completes.
+TEST_F(SyncEngineTest, EarlierCompletionBitDoesNotPassForTheTransfer) {
+  sim::BoardConfig board = Board();
+  board.faults.edmaNeverCompletes = 5;
+  CBoardDevice& device = Start(board);
+  EdmaChannelConfig copy{};
+  copy.opt = 0x00100000 | (1u << 21) | (1u << 24);  // TCINT, TCC 0, 32-bit, both addresses increment
+  copy.src = 0x00001000;
+  copy.dst = 0x00002000;
+  copy.elementCount = 4;
+  const auto b = static_cast<uint32_t>(device.m_board);
+  ASSERT_EQ(device.m_xkestrel.EDMA_SetConfig(b, 0, &copy), 0);
+  ASSERT_EQ(device.m_xkestrel.EDMA_Start(b, 0, 0), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const TestContext& c = RunAdc(device, kAdcEdmaMode);
+  EXPECT_EQ(c.waitStatus, 2u);
+  EXPECT_EQ(c.errorCount, 0u);
+}
+
+TEST_F(SyncEngineTest, SoundModulePassesEveryDdcTest) {
+  CBoardDevice& device = Start(Board());
+  for (const DdcTestSpec& spec : kDdcTests) {
+    SCOPED_TRACE(spec.code);
+    const DdcResult& r = RunDdc(device, PageRun(spec, false));
+    EXPECT_EQ(r.Word(ddc_block::kPassesDone), kDdcSinglePasses);
+    EXPECT_EQ(r.ErrorCount(), 0u);
+    EXPECT_EQ(r.WordsTested(), int64_t{kDdcSinglePasses} * kDdcPassWords);
+  }
+}
+
+// Entries the DSP claims beyond the copied area are never read.
+TEST(DdcResultTest, EntryCountIsClampedToTheArea) {
+  auto r = std::make_unique<DdcResult>();
+  r->Words()[ddc_block::kEntryCount / 4] = 0xFFFFFFFF;
+  EXPECT_EQ(r->Entries().size(), ddc_block::kAreaEntries);
+  EXPECT_EQ(ddc_block::kAreaEntries, 1028u);
+}
+
+}  // namespace
+}  // namespace monitor_test
