@@ -34,27 +34,28 @@ void ShowFailure(uint32_t id, const std::string& text) {
 
 }  // namespace
 
-CMonitorApp::Options CMonitorApp::ParseArguments(int argc, const char* const* argv) {
-  Options options;
+CMonitorApp::Arguments CMonitorApp::ParseArguments(int argc, const char* const* argv) {
+  Arguments arguments;
+  Options& options = arguments.options;
   std::vector<const char*> rest{argc > 0 ? argv[0] : "KESTREL_monitor"};
-  for (int i = 1; i < argc && options.error.empty(); ++i) {
+  for (int i = 1; i < argc && arguments.error.empty(); ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      options.help = true;
+      arguments.help = true;
     } else if (argument == "--grab") {
       if (i + 1 < argc) {
         options.grabDir = argv[++i];
       } else {
-        options.error = "--grab needs a folder";
+        arguments.error = "--grab needs a folder";
       }
     } else if (argument.starts_with("--")) {
-      options.error = "unknown option '" + std::string(argument) + "'";
+      arguments.error = "unknown option '" + std::string(argument) + "'";
     } else {
       rest.push_back(argv[i]);
     }
   }
   options.commandLine = JoinCommandLine(static_cast<int>(rest.size()), rest.data());
-  return options;
+  return arguments;
 }
 
 CMonitorApp::CMonitorApp(Options options) : m_options(std::move(options)) {}

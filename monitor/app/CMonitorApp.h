@@ -20,14 +20,17 @@ class CMonitorApp : public QObject {
     std::string commandLine;           // the platform's command line ("/board N")
     std::optional<std::string> grabDir;  // --grab DIR: show every page offscreen, save pictures, exit
     LibraryFiles libraries;
-    bool help = false;   // --help or -h: print the usage, start nothing
-    std::string error;   // a malformed option, named; nothing starts
+  };
+  struct Arguments {
+    Options options;
+    bool help = false;  // --help or -h: print the usage, start nothing
+    std::string error;  // a malformed option, named; nothing starts
   };
 
   // The arguments with --grab DIR taken out; the rest is the command line.
   // Other "--" options are refused: a mistyped option must not start the
   // program as if it were not there.
-  static Options ParseArguments(int argc, const char* const* argv);
+  static Arguments ParseArguments(int argc, const char* const* argv);
 
   explicit CMonitorApp(Options options);
   ~CMonitorApp() override;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "monitor/app/CMonitorApp.h"
 #include "monitor/app/MonitorShell.h"
@@ -22,15 +23,16 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  CMonitorApp::Options options = CMonitorApp::ParseArguments(argc, argv);
-  if (options.help) {
+  CMonitorApp::Arguments arguments = CMonitorApp::ParseArguments(argc, argv);
+  if (arguments.help) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "KESTREL_monitor: %s\n%s", options.error.c_str(), kUsage);
+  if (!arguments.error.empty()) {
+    std::fprintf(stderr, "KESTREL_monitor: %s\n%s", arguments.error.c_str(), kUsage);
     return 2;
   }
+  CMonitorApp::Options options = std::move(arguments.options);
   if (options.grabDir && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   ui::SetHelpFile(os::ExecutableFolder() + "KESTREL_monitor.html");

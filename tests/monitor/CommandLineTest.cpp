@@ -41,13 +41,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, GrabIsTakenOutAndTheRestIsTheCommandLine) {
   const char* argv[] = {"KESTREL_monitor", "--grab", "/tmp/pictures", "/board", "2"};
-  const CMonitorApp::Options o = CMonitorApp::ParseArguments(5, argv);
+  const CMonitorApp::Options o = CMonitorApp::ParseArguments(5, argv).options;
   ASSERT_TRUE(o.grabDir);
   EXPECT_EQ(*o.grabDir, "/tmp/pictures");
   EXPECT_EQ(o.commandLine, "/board 2");
   EXPECT_EQ(ParseBoardOption(o.commandLine).board, 1);
   const char* plain[] = {"KESTREL_monitor"};
-  EXPECT_FALSE(CMonitorApp::ParseArguments(1, plain).grabDir);
+  EXPECT_FALSE(CMonitorApp::ParseArguments(1, plain).options.grabDir);
 }
 
 TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {
@@ -64,7 +64,7 @@ TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {
       {{"KESTREL_monitor", "/board", "2"}, false, ""},
   };
   for (const Case& c : cases) {
-    const CMonitorApp::Options o = CMonitorApp::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());
+    const CMonitorApp::Arguments o = CMonitorApp::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());
     EXPECT_EQ(o.help, c.help) << c.argv[1];
     EXPECT_NE(o.error.find(c.error), std::string::npos) << c.argv[1] << ": " << o.error;
     EXPECT_EQ(o.error.empty(), *c.error == 0) << c.argv[1];

@@ -2,6 +2,8 @@
 // with its window mapping and buttons, the Apply timer, layout, help, pictures.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -30,7 +32,9 @@ class MainWindowTest : public MonitorTest {
     board.configuration = configuration;
     Boot({board});
     window_ = std::make_unique<CKESTREL_monitorDlg>();
-    app_ = std::make_unique<CMonitorApp>(CMonitorApp::Options{"", std::nullopt, libraries});
+    CMonitorApp::Options options;
+    options.libraries = libraries;
+    app_ = std::make_unique<CMonitorApp>(std::move(options));
     ASSERT_TRUE(app_->StartUp(*window_));
     ASSERT_TRUE(window_->Create(nullptr));
     window_->show();

@@ -175,7 +175,7 @@ TEST(DdcSync, StrobeBetweenTheHalvesOfASampleStartsTheNextWithI) {
     const auto q = static_cast<int16_t>(rig.bus().Read16(simtest::Reg(0xE1)));
     return std::complex<double>(i, q);
   };
-  for (const auto strobe : std::vector<std::function<void()>>{[&] { rig.SynchroniseAll(); },
+  for (const auto& strobe : std::vector<std::function<void()>>{[&] { rig.SynchroniseAll(); },
                                                               [&] { rig.module().WriteChip(0, 0xF80A, 0); }}) {
     rig.bus().Write16(simtest::Reg(0xE0), 0);
     rig.bus().Read16(simtest::Reg(0xE1));  // I of a sample; its Q is now due
