@@ -76,11 +76,5 @@ DdcPoll DdcTest::Poll(bool loop) {
 }
 
 bool DdcTest::End(DdcResult* copy) {
-  bool copied = false;
-  if (copy) {
-    copy->Clear();
-    copied = dsp_.Copy(copy->Words());
-  }
-  dsp_.End();
-  return copied;
+  return dsp_.End(copy);
 }

@@ -35,6 +35,18 @@ class DspResidentTest {
   bool Copy(std::span<uint32_t> out) const;
   // Unmaps the window and resets the DSP.
   void End();
+  // Ends the run; before that, when copy is given, clears it and copies the
+  // result block into it. True when a block was copied.
+  template <typename Result>
+  bool End(Result* copy) {
+    bool copied = false;
+    if (copy) {
+      copy->Clear();
+      copied = Copy(copy->Words());
+    }
+    End();
+    return copied;
+  }
 
  private:
   CBoardDevice& device_;

@@ -48,11 +48,5 @@ SdramPoll SdramTest::Poll() {
 }
 
 bool SdramTest::End(SdramResult* copy) {
-  bool copied = false;
-  if (copy) {
-    copy->Clear();
-    copied = dsp_.Copy(copy->Words());
-  }
-  dsp_.End();
-  return copied;
+  return dsp_.End(copy);
 }
