@@ -1,6 +1,7 @@
 // The console program as a whole process, as a script or a production line
 // starts it: program start, libraries bound, machine booted, board set up, the
-// command's reply, exit. The goal for `kestrel info` is 150 ms.
+// command's reply, exit. The goal for `kestrel info` is 150 ms; for
+// `kestrel test all` the pauses its steps prescribe (16.44 s) plus 3 s.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -43,5 +44,13 @@ void BM_KestrelHelp(benchmark::State& state) {
     if (!RunKestrel({"--help"})) state.SkipWithError("kestrel --help failed");
 }
 BENCHMARK(BM_KestrelHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full test run on the sound model, one run an iteration.
+void BM_KestrelTestAll(benchmark::State& state) {
+  for (auto _ : state)
+    if (!RunKestrel({"test", "all"})) state.SkipWithError("kestrel test all failed");
+  state.counters["prescribed_waits_s"] = 16.44;
+}
+BENCHMARK(BM_KestrelTestAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "monitor/console/Command.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
@@ -63,6 +65,22 @@ uint32_t NumberArgument(const std::string& name, const std::string& text, uint32
 const std::string& Required(const std::string& name, const std::string& text) {
   if (text.empty()) throw UsageError(Format(kMsgMissingArgument, name.c_str()));
   return text;
+}
+
+const std::string& OutputFile(const std::string& name, const std::string& file) {
+  if (file.empty()) return file;
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    throw UsageError(Format(kMsgNoOutputFolder, name.c_str(), file.c_str(), folder.string().c_str()));
+  return file;
+}
+
+void WriteOutputFile(const std::string& file, const std::string& bytes) {
+  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  stream.close();
+  if (!stream) throw UsageError(Format(kMsgFileNotWritten, file.c_str()));
 }
 
 std::string Hex32(uint32_t value) {

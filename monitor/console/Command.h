@@ -62,6 +62,12 @@ uint32_t NumberArgument(const std::string& name, const std::string& text, uint32
 // A positional that must be there.
 const std::string& Required(const std::string& name, const std::string& text);
 
+// An output file argument (may be empty: none): its folder must exist, so
+// that a command refuses it before it touches the board.
+const std::string& OutputFile(const std::string& name, const std::string& file);
+// Writes the bytes to the file, replacing it; a UsageError when it cannot.
+void WriteOutputFile(const std::string& file, const std::string& bytes);
+
 // Formats a 32-bit word as the pages show it.
 std::string Hex32(uint32_t value);
 

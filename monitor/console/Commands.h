@@ -10,5 +10,6 @@ void AddMemoryCommands(CommandSet& set);  // read, write
 void AddDmaCommands(CommandSet& set);     // dma read, dma write
 void AddMezzanineCommands(CommandSet& set);  // chip ..., module ...
 void AddTestCommand(CommandSet& set);     // test
+void AddCaptureCommand(CommandSet& set);  // capture
 
 }  // namespace console

@@ -66,6 +66,7 @@ class Console {
     AddMemoryCommands(set);
     AddDmaCommands(set);
     AddMezzanineCommands(set);
+    AddCaptureCommand(set);
     AddTestCommand(set);
     AddScript(set);
 

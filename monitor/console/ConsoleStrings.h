@@ -19,13 +19,13 @@ enum ConsoleString : uint32_t {
   kExampleChipSave = 13047, kHelpModule = 13048, kHelpModuleLoad = 13049, kExampleModuleLoad = 13050,
   kHelpModuleSave = 13051, kExampleModuleSave = 13052, kHelpModuleResource = 13053,
   kExampleModuleResource = 13054, kHelpScript = 13055, kExampleScript = 13056, kHelpTest = 13057,
-  kExampleTest = 13058,
+  kExampleTest = 13058, kHelpCapture = 13059, kExampleCapture = 13060,
   // Arguments.
   kArgAddress = 13100, kArgCount = 13101, kArgValues = 13102, kArgProgramFile = 13103, kArgStart = 13104,
   kArgMs = 13105, kArgDmaCount = 13106, kArgOut = 13107, kArgDmaWriteAddress = 13108, kArgBlockFile = 13109,
   kArgChip = 13110, kArgChipRegister = 13111, kArgValue = 13112, kArgChipFile = 13113, kArgSaveFile = 13114,
   kArgModuleFile = 13115, kArgResource = 13116, kArgScript = 13117, kArgTestNames = 13118, kArgLoop = 13119,
-  kArgReports = 13120,
+  kArgReports = 13120, kArgCaptureKind = 13121, kArgSpectrum = 13122, kArgCsvOut = 13123,
   // Replies.
   kInfoBoards = 13200, kInfoBoard = 13201, kInfoFpga = 13202, kInfoFpgaDone = 13203, kInfoFpgaNotDone = 13204,
   kInfoMezzanine = 13205, kInfoModuleId = 13206, kYes = 13207, kNo = 13208, kInfoChip = 13209,
@@ -33,6 +33,7 @@ enum ConsoleString : uint32_t {
   kWritten = 13215, kDmaSaved = 13216, kDmaWritten = 13217, kChipLoaded = 13218, kChipSaved = 13219,
   kModuleLoaded = 13220, kModuleSaved = 13221, kModuleResourceLoaded = 13222, kTestLine = 13223,
   kTestStopped = 13224, kTestReport = 13225, kKindChipRecord = 13226, kKindModuleRecord = 13227,
+  kTestStepLine = 13228, kStepNotSetUp = 13229, kStepNotRun = 13230, kCaptured = 13231,
   // Messages.
   kMsgBadNumber = 13300, kMsgMissingArgument = 13301, kMsgUnknownArgument = 13302, kMsgBadCommandLine = 13303,
   kMsgNoCommand = 13304, kMsgGroupNeedsCommand = 13305, kMsgNestedScript = 13306, kMsgHelpInScript = 13307,
@@ -41,6 +42,8 @@ enum ConsoleString : uint32_t {
   kMsgDmaFailed = 13316, kMsgFileNotOpened = 13317, kMsgFileNotWritten = 13318, kMsgBadBlockFile = 13319,
   kMsgNoChip = 13320, kMsgNotARecord = 13321, kMsgScriptFiles = 13322, kMsgTestNeedsChip = 13323,
   kMsgUnknownTest = 13324, kMsgNotAFolder = 13325, kMsgUnclosedQuote = 13326,
+  kMsgTestNeedsModule = 13327, kMsgBadCaptureKind = 13328, kMsgCaptureNoAnswer = 13329, kMsgCaptureError = 13330,
+  kMsgNoOutputFolder = 13331,
   // The monitor's own messages the console shows too.
   kMsgDeviceInit = 10006, kMsgNotAProgram = 10010, kMsgLoadFailed = 10011,
 };

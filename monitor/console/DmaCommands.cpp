@@ -78,17 +78,14 @@ void AddDmaRead(CommandSet& set) {
   CLI::App* c = set.Add("dma read", kHelpDmaRead, kExampleDmaRead, [address, count, out]() -> Action {
     const uint32_t a = NumberArgument("ADDR", Required("ADDR", *address), 0, kWordMax);
     const uint32_t n = NumberArgument("COUNT", Required("COUNT", *count), 1, kMaxUnits);
-    const std::string file = *out;
+    const std::string file = OutputFile("--out", *out);
     return [a, n, file](Session& session, Reply& reply) {
       const uint32_t unit = dma_rules::UnitBytes(a);
       std::vector<uint8_t> bytes = Transfer(session.DmaPage())
                                        .Run(session, DmaTransfer::Direction::kFromDsp, a,
                                             std::vector<uint8_t>(static_cast<size_t>(n) * unit));
       if (file.empty()) return PutValues(reply, a, bytes, static_cast<int>(unit));
-      std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-      stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      stream.close();
-      if (!stream) throw UsageError(Format(kMsgFileNotWritten, file.c_str()));
+      WriteOutputFile(file, std::string(bytes.begin(), bytes.end()));
       reply.json["address"] = a;
       reply.json["width"] = unit * 8;
       reply.json["count"] = n;

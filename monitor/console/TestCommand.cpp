@@ -15,6 +15,7 @@
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/tests/CTestReport.h"
+#include "monitor/tests/DdcTest.h"
 
 #include <CLI/CLI.hpp>
 
@@ -30,40 +31,56 @@ std::string TestNames() {
   return names;
 }
 
-// Reports are named by the second they were made in: each run's report gets
-// a second of its own, so none replaces another of the same command.
-std::function<std::time_t()> DistinctSeconds() {
+// Reports are named by the second they were made in: each report gets a
+// second of its own, past any report already in the folder, so none replaces
+// another, of this command or of an earlier one.
+std::function<std::time_t()> DistinctSeconds(const std::filesystem::path& folder) {
   auto last = std::make_shared<std::time_t>(0);
-  return [last] {
-    *last = std::max<std::time_t>(std::time(nullptr), *last + 1);
-    return *last;
+  return [last, folder] {
+    std::time_t t = std::max<std::time_t>(std::time(nullptr), *last + 1);
+    std::error_code ec;
+    while (std::filesystem::exists(folder / CTestReport::FileName(t), ec)) ++t;
+    *last = t;
+    return t;
   };
 }
 
-nlohmann::json Entry(const ConsoleTest& test, const TestOutcome& outcome) {
-  return {{"name", test.name},
+nlohmann::json Entry(const TestOutcome& outcome) {
+  return {{"name", outcome.name},
           {"errors", outcome.errors},
-          {"words", outcome.words},
+          {"words", outcome.words < 0 ? nlohmann::json(nullptr) : nlohmann::json(outcome.words)},
           {"timeout", outcome.timeout},
           {"stopped", outcome.stopped},
+          {"skipped", outcome.skipped},
           {"report", outcome.report.empty() ? nlohmann::json(nullptr) : nlohmann::json(outcome.report)}};
 }
 
-std::string Line(const ConsoleTest& test, const TestOutcome& outcome) {
-  std::string line = Format(kTestLine, test.name, OutcomeText(test, outcome).c_str(), static_cast<long long>(outcome.words));
+std::string Line(const TestOutcome& outcome) {
+  std::string line = outcome.words < 0
+                         ? Format(kTestStepLine, outcome.name.c_str(), outcome.text.c_str())
+                         : Format(kTestLine, outcome.name.c_str(), outcome.text.c_str(),
+                                  static_cast<long long>(outcome.words));
   if (outcome.stopped) line += Text(kTestStopped);
   if (!outcome.report.empty()) line += Format(kTestReport, outcome.report.c_str());
   return line + "\n";
 }
 
+// A test the board cannot run is refused before anything runs.
+void CheckFitted(CBoardDevice& device, const ConsoleTest& test) {
+  if (test.chip >= 0 && device.m_chipPresence[test.chip] == -1)
+    throw UsageError(Format(kMsgTestNeedsChip, test.name, test.chip));
+  if (!test.needsModule) return;
+  const bool present = MezzanineAnswers(device);
+  device.UnmapWindow();
+  if (!present) throw UsageError(Format(kMsgTestNeedsModule, test.name));
+}
+
 void RunTests(Session& session, Reply& reply, const std::vector<const ConsoleTest*>& tests, uint32_t loops,
               const std::string& folder) {
   CBoardDevice& device = session.Device();
-  for (const ConsoleTest* test : tests)
-    if (test->chip >= 0 && device.m_chipPresence[test->chip] == -1)
-      throw UsageError(Format(kMsgTestNeedsChip, test->name, test->chip));
+  for (const ConsoleTest* test : tests) CheckFitted(device, *test);
   CTestReport report(folder);
-  report.SetClock(DistinctSeconds());
+  report.SetClock(DistinctSeconds(report.Folder()));
   ProgressBar bar(session.ProgressStream());
   nlohmann::json entries = nlohmann::json::array();
   bool passed = true;
@@ -71,12 +88,15 @@ void RunTests(Session& session, Reply& reply, const std::vector<const ConsoleTes
   for (uint32_t pass = 0; (loops == 0 || pass < loops) && !session.StopRequested(); ++pass) {
     for (const ConsoleTest* test : tests) {
       if (session.StopRequested()) break;
-      const TestOutcome outcome = test->run(session, *test, bar, report);
+      const std::vector<TestOutcome> outcomes = test->run(session, *test, bar, report);
       bar.Clear();
-      passed = passed && outcome.errors == 0 && !outcome.timeout && !outcome.stopped;
-      entries.push_back(Entry(*test, outcome));
-      reply.text += Line(*test, outcome);
-      if (outcome.reportFailed) reply.warnings.push_back(OneLine(Format(kReportFailedMessage, report.Folder().c_str())));
+      for (const TestOutcome& outcome : outcomes) {
+        passed = passed && outcome.Passed();
+        entries.push_back(Entry(outcome));
+        reply.text += Line(outcome);
+        if (outcome.reportFailed)
+          reply.warnings.push_back(OneLine(Format(kReportFailedMessage, report.Folder().c_str())));
+      }
     }
   }
   reply.json["board"] = device.m_board;

@@ -1,6 +1,5 @@
 #include "monitor/pages/CSyncTestPage.h"
 
-#include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/pages/TestPageView.h"
 #include "monitor/tests/AdcFifoAccess.h"
@@ -32,8 +31,7 @@ bool CSyncTestPage::OnInitDialog() {
   InitBars(*this, kSyncRows.data(), kSyncRows.size());
   // Only a module that answers as one counts: anything else leaves the DDC
   // rows disabled.
-  if (m_pDevice && MapTestWindow(*m_pDevice, kEmifb) && m_pDevice->m_vornex.IsPresent)
-    m_mezzaninePresent = m_pDevice->m_vornex.IsPresent(m_pDevice->m_board) == S_OK;
+  m_mezzaninePresent = m_pDevice && MezzanineAnswers(*m_pDevice);
   m_runState = kRunIdle;
   Refresh();
   return true;

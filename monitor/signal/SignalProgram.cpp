@@ -41,6 +41,11 @@ bool SignalProgramError(CBoardDevice& device, const SignalProgram& program) {
   return status != nullptr && (kio_read32(status) & kStatusError) != 0;
 }
 
+bool SignalBlocksAnswered(CBoardDevice& device, const SignalProgram& program) {
+  volatile char* status = Shown(device, program.statusAddress, 4);
+  return status != nullptr && (kio_read32(status) & kStatusNextBlocks) == 0;
+}
+
 int32_t StartSignalProgram(CBoardDevice& device, const SignalProgram& program) {
   volatile char* status = Shown(device, program.statusAddress, 4);
   if (status == nullptr) return E_FAIL;

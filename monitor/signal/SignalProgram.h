@@ -36,6 +36,10 @@ bool ReadSignalBlock(CBoardDevice& device, const SignalProgram& program, int tra
 // Bit 1 of the status word; false when the window does not show it.
 bool SignalProgramError(CBoardDevice& device, const SignalProgram& program);
 
+// Whether the program has answered the last request (bit 0 cleared); false
+// while it has not, or when the window does not show the status word.
+bool SignalBlocksAnswered(CBoardDevice& device, const SignalProgram& program);
+
 // Writes the 32-bit start value to the status word; negative when the window
 // does not show it.
 int32_t StartSignalProgram(CBoardDevice& device, const SignalProgram& program);

@@ -118,18 +118,21 @@ CTestReport::CTestReport(std::string folder) : folder_(std::move(folder)) {
 
 std::string CTestReport::Folder() const { return folder_.empty() ? ReportFolder() : folder_; }
 
+std::string CTestReport::FileName(std::time_t when) {
+  std::tm t{};
+  gmtime_r(&when, &t);
+  char name[64];
+  std::snprintf(name, sizeof name, "report_%d_%02d_%02d_%02d_%02d_%02d.htm", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return name;
+}
+
 bool CTestReport::CreateReportFile() {
   namespace fs = std::filesystem;
   const fs::path folder = Folder();
   std::error_code ec;
   fs::create_directories(folder, ec);  // a failure shows when the file cannot be made
-  const std::time_t now = clock_();
-  std::tm t{};
-  gmtime_r(&now, &t);
-  char name[64];
-  std::snprintf(name, sizeof name, "report_%d_%02d_%02d_%02d_%02d_%02d.htm", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  const std::string path = (folder / name).string();
+  const std::string path = (folder / FileName(clock_())).string();
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   std::fclose(file);

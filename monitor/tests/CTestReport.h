@@ -32,6 +32,8 @@ class CTestReport {
   // The time reports are stamped with (tests fix it); default: now.
   void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
+  // The name of a report made at `when` (UTC, to the second).
+  static std::string FileName(std::time_t when);
   // A new report path (the folder made when missing); false when the folder
   // cannot be made or the file cannot be created.
   bool CreateReportFile();

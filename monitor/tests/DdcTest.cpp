@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/tests/TestWindow.h"
 
@@ -41,6 +42,11 @@ int64_t DdcResult::WordsTested() const {
 uint32_t DdcPercent(uint32_t passes, bool loop) {
   if (loop) return (passes % kDdcLoopBarPasses) * 100 / kDdcLoopBarPasses;
   return std::min(passes, kDdcSinglePasses) * 100 / kDdcSinglePasses;
+}
+
+bool MezzanineAnswers(CBoardDevice& device) {
+  return MapTestWindow(device, kEmifb) && device.m_vornex.IsPresent &&
+         device.m_vornex.IsPresent(device.m_board) == S_OK;
 }
 
 bool PrepareModule(CBoardDevice& device) {

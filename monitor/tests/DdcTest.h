@@ -80,6 +80,10 @@ struct DdcPoll {
 };
 inline constexpr uint32_t kDdcStallPolls = 100;
 
+// Whether the mezzanine answers as one (the window is left at 0x60000000):
+// only then may the DDC tests run.
+bool MezzanineAnswers(CBoardDevice& device);
+
 // Loads the module configuration 211 into the chips and synchronises them
 // all (window mapped at 0x60000000). False when either failed.
 bool PrepareModule(CBoardDevice& device);

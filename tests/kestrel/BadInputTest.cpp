@@ -26,7 +26,7 @@ TEST_P(BadInputTest, RefusedWithOneLineNamingTheArgument) {
   for (std::string arg : GetParam().args) {
     // "@name" stands for a file of the test's folder.
     if (!arg.empty() && arg[0] == '@') arg = File(arg.substr(1), arg == "@text.a0" ? NotAProgram() : std::string(7, 'x'));
-    if (arg == "%missing") arg = (Folder() / "missing.bin").string();
+    if (arg.starts_with("%missing")) arg = (Folder() / "missing.bin").string() + arg.substr(8);
     args.push_back(arg);
   }
   const Outcome run = Kestrel(args);
@@ -75,6 +75,10 @@ const BadInput kBadInputs[] = {
     {"LoopMalformed", {"test", "fpga1", "--loop", "many"}, "--loop"},
     {"WaitTooLong", {"wait", "86400001"}, "MS"},
     {"ScriptMissing", {"script", "%missing"}, "missing.bin"},
+    {"CaptureKindMissing", {"capture"}, "KIND"},
+    {"CaptureKindUnknown", {"capture", "fft"}, "fft"},
+    {"CaptureIntoMissingFolder", {"capture", "adc", "--out", "%missing/a.csv"}, "--out"},
+    {"DmaReadIntoMissingFolder", {"dma", "read", "0x20000", "4", "--out", "%missing/a.bin"}, "--out"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInputTest, testing::ValuesIn(kBadInputs),
