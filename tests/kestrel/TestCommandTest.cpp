@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <filesystem>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "monitor/core/StartUp.h"
 #include "monitor/pages/CAsyncTestPage.h"
 #include "monitor/pages/CMemoryTestPage.h"
+#include "monitor/tests/CTestReport.h"
 #include "platform/ui/ShellRecorder.h"
 #include "tests/gui/QtApp.h"
 #include "tests/kestrel/KestrelRig.h"
@@ -51,6 +53,27 @@ TEST_F(KestrelTest, LoopRepeatsEachTestAndReportsEveryFailingRun) {
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
   // Two runs, two reports: the second does not replace the first.
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2);
+}
+
+TEST_F(KestrelTest, ReportNeverReplacesOneAlreadyInTheFolder) {
+  sim::BoardConfig board = Board();
+  board.faults.emifbStuckLine = sim::StuckLine{0, true};
+  Boot({board});
+  // Reports of an earlier process, named for the seconds this run may take.
+  const std::time_t now = std::time(nullptr);
+  std::vector<fs::path> earlier;
+  for (std::time_t t = now; t < now + 5; ++t) earlier.push_back(File(CTestReport::FileName(t), "earlier"));
+  const Outcome run = Kestrel({"--json", "test", "fpga1", "--reports", Folder().string()});
+  EXPECT_EQ(run.status, 1);
+  const fs::path report = run.Object()["tests"][0]["report"].get<std::string>();
+  // The first free second after them (names sort by time).
+  EXPECT_GE(report.filename().string(), CTestReport::FileName(now + 5));
+  for (const fs::path& file : earlier) {
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "earlier") << file;
+  }
 }
 
 TEST_F(KestrelTest, AbsentChipIsRefusedBeforeAnyTestRuns) {
