@@ -4,6 +4,7 @@
 #include <new>
 
 #include "mezzlib/ConfigRecords.h"
+#include "mezzlib/ScriptReader.h"
 #include "mezzlib/ModuleTable.h"
 #include "mezzlib/vornex.h"
 
@@ -134,6 +135,15 @@ VORNEX_API int32_t VORNEX_Device_ConfigLoadResource(int32_t module, int32_t chip
   return ReadThenLoad<ChipConfig>(
       module, [&](ChipConfig* c) { return vornex::ReadRecordResource(resourceId, c); },
       [&](CVORNEX& m, ChipConfig* c) { return m.LoadChip(chip, c); });
+}
+
+VORNEX_API int32_t VORNEX_Device_ScriptLoadFile(int32_t module, int32_t chip, const char* fileName) {
+  return WithModule(module, [&](CVORNEX& m) {
+    auto config = std::make_unique<ChipConfig>();
+    int32_t status = m.SaveChip(chip, config.get());
+    if (status >= 0) status = fileName ? vornex::ReadScriptFile(fileName, config.get()) : VORNEX_E_INVALIDARG;
+    return status < 0 ? status : m.LoadChip(chip, config.get());
+  });
 }
 
 VORNEX_API int32_t VORNEX_Device_ConfigSave(int32_t module, int32_t chip, ChipConfig* config) {

@@ -85,6 +85,11 @@ VORNEX_API int32_t VORNEX_Device_Write(int32_t module, int32_t chip, uint32_t ad
 VORNEX_API int32_t VORNEX_Device_ConfigLoad(int32_t module, int32_t chip, ChipConfig* config);
 VORNEX_API int32_t VORNEX_Device_ConfigLoadFile(int32_t module, int32_t chip, const char* fileName);
 VORNEX_API int32_t VORNEX_Device_ConfigLoadResource(int32_t module, int32_t chip, int32_t resourceId);
+// A "wr216" register script (.bat) over the chip's stored configuration, then
+// loaded into the chip: what the chip page does with such a file. The words
+// the script does not name keep their stored values; a script the reader
+// refuses changes nothing.
+VORNEX_API int32_t VORNEX_Device_ScriptLoadFile(int32_t module, int32_t chip, const char* fileName);
 VORNEX_API int32_t VORNEX_Device_ConfigSave(int32_t module, int32_t chip, ChipConfig* config);
 VORNEX_API int32_t VORNEX_Device_ConfigSaveFile(int32_t module, int32_t chip, const char* fileName);
 

@@ -25,7 +25,7 @@ enum ConsoleString : uint32_t {
   kArgMs = 13105, kArgDmaCount = 13106, kArgOut = 13107, kArgDmaWriteAddress = 13108, kArgBlockFile = 13109,
   kArgChip = 13110, kArgChipRegister = 13111, kArgValue = 13112, kArgChipFile = 13113, kArgSaveFile = 13114,
   kArgModuleFile = 13115, kArgResource = 13116, kArgScript = 13117, kArgTestNames = 13118, kArgLoop = 13119,
-  kArgReports = 13120, kArgCaptureKind = 13121, kArgSpectrum = 13122, kArgCsvOut = 13123,
+  kArgReports = 13120, kArgCaptureKind = 13121, kArgSpectrum = 13122, kArgCsvOut = 13123, kArgChannel = 13124,
   // Replies.
   kInfoBoards = 13200, kInfoBoard = 13201, kInfoFpga = 13202, kInfoFpgaDone = 13203, kInfoFpgaNotDone = 13204,
   kInfoMezzanine = 13205, kInfoModuleId = 13206, kYes = 13207, kNo = 13208, kInfoChip = 13209,
@@ -33,17 +33,18 @@ enum ConsoleString : uint32_t {
   kWritten = 13215, kDmaSaved = 13216, kDmaWritten = 13217, kChipLoaded = 13218, kChipSaved = 13219,
   kModuleLoaded = 13220, kModuleSaved = 13221, kModuleResourceLoaded = 13222, kTestLine = 13223,
   kTestStopped = 13224, kTestReport = 13225, kKindChipRecord = 13226, kKindModuleRecord = 13227,
-  kTestStepLine = 13228, kStepNotSetUp = 13229, kStepNotRun = 13230, kCaptured = 13231,
+  kTestStepLine = 13228, kStepNotSetUp = 13229, kStepNotRun = 13230, kCaptured = 13231, kKindChannelRecord = 13232,
+  kChannelLoaded = 13233, kChannelSaved = 13234, kKindScript = 13235,
   // Messages.
   kMsgBadNumber = 13300, kMsgMissingArgument = 13301, kMsgUnknownArgument = 13302, kMsgBadCommandLine = 13303,
   kMsgNoCommand = 13304, kMsgGroupNeedsCommand = 13305, kMsgNestedScript = 13306, kMsgHelpInScript = 13307,
   kMsgOtherBoard = 13308, kMsgInterrupted = 13309, kMsgReadFailed = 13310, kMsgWriteFailed = 13311,
   kMsgTooManyValues = 13312, kMsgResetFailed = 13313, kMsgInterruptFailed = 13314, kMsgDmaTimeout = 13315,
   kMsgDmaFailed = 13316, kMsgFileNotOpened = 13317, kMsgFileNotWritten = 13318, kMsgBadBlockFile = 13319,
-  kMsgNoChip = 13320, kMsgNotARecord = 13321, kMsgScriptFiles = 13322, kMsgTestNeedsChip = 13323,
+  kMsgNoChip = 13320, kMsgNotARecord = 13321, kMsgChannelNeeded = 13322, kMsgTestNeedsChip = 13323,
   kMsgUnknownTest = 13324, kMsgNotAFolder = 13325, kMsgUnclosedQuote = 13326,
   kMsgTestNeedsModule = 13327, kMsgBadCaptureKind = 13328, kMsgCaptureNoAnswer = 13329, kMsgCaptureError = 13330,
-  kMsgNoOutputFolder = 13331,
+  kMsgNoOutputFolder = 13331, kMsgChannelOnlyFlt = 13332, kMsgScriptReadOnly = 13333,
   // The monitor's own messages the console shows too.
   kMsgDeviceInit = 10006, kMsgNotAProgram = 10010, kMsgLoadFailed = 10011,
 };

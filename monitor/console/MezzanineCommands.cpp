@@ -22,6 +22,7 @@ namespace console {
 namespace {
 
 constexpr uint32_t kMaxChip = 3;
+constexpr uint32_t kMaxChannel = 3;
 constexpr uint32_t kMaxChipRegister = 0xFFFF;
 constexpr uint32_t kWordMax = 0xFFFFFFFF;
 constexpr uint32_t kMaxResourceId = 0xFFFF;
@@ -29,6 +30,7 @@ constexpr int32_t kAllChips = 0xFFFF;
 
 // The records the library reads: a version word (0 or 1) first, and no
 // shorter than this.
+constexpr size_t kChannelRecordBytes = 1404;
 constexpr size_t kChipRecordBytes = 5880;
 constexpr size_t kModuleRecordBytes = 24552;
 constexpr uint32_t kModuleSizeWord = 24468;
@@ -40,6 +42,7 @@ constexpr uint32_t kVornexModuleReadFailed = 10002, kVornexModuleWriteFailed = 1
                    kVornexChipFileWriteFailed = 10103;
 
 using ChipFileFn = int32_t (*)(int32_t, int32_t, const char*);
+using ChannelFileFn = int32_t (*)(int32_t, int32_t, int32_t, const char*);
 
 // The window shows the mezzanine for the life of this object.
 class MezzanineWindow {
@@ -76,12 +79,6 @@ std::vector<uint32_t> RecordHead(const std::string& path, size_t recordBytes, ui
   if (!stream || ec || size < recordBytes || head[0] > 1)
     throw UsageError(Format(kMsgNotARecord, path.c_str(), Text(kind).c_str()));
   return head;
-}
-
-ChipFileFn ChipFileExport(const CBoardDevice& device, const char* name) {
-  auto fn = reinterpret_cast<ChipFileFn>(os::GetExport(device.m_hVornex, name));
-  if (!fn) throw UsageError(OneLine(Text(10000)));
-  return fn;
 }
 
 void AddChipRead(CommandSet& set) {
@@ -127,33 +124,111 @@ void AddChipWrite(CommandSet& set) {
   c->add_option("VALUE", *value, Text(kArgValue))->type_name("");
 }
 
-// chip load and chip save: a chip record file through the library.
+// The files a chip command takes, by extension: a chip record (.isl, and any
+// other name), a wr216 register script (.bat, read only: it loads over the
+// chip's stored configuration) or the record of one channel (.flt).
+enum class ChipFile { Record, Script, Channel };
+
+ChipFile ChipFileOf(const std::string& name) {
+  const std::string extension = std::filesystem::path(name).extension().string();
+  if (extension == ".bat") return ChipFile::Script;
+  if (extension == ".flt") return ChipFile::Channel;
+  return ChipFile::Record;
+}
+
+struct ChipFileRequest {
+  bool load;
+  uint32_t chip;
+  std::string name;
+  ChipFile kind;
+  int32_t channel;  // .flt only
+};
+
+// Refuses a file that does not start as a wr216 script; the library reads
+// the whole of it.
+void ScriptHead(const std::string& path) {
+  std::ifstream stream(path);
+  if (!stream) throw UsageError(Format(kMsgFileNotOpened, path.c_str()));
+  std::string line;
+  if (!std::getline(stream, line) || !line.starts_with("wr216 "))
+    throw UsageError(Format(kMsgNotARecord, path.c_str(), Text(kKindScript).c_str()));
+}
+
+// The library's export for the request, found by name.
+const char* ExportOf(const ChipFileRequest& r) {
+  switch (r.kind) {
+    case ChipFile::Script: return "VORNEX_Device_ScriptLoadFile";
+    case ChipFile::Channel: return r.load ? "VORNEX_Filter_ConfigLoadFile" : "VORNEX_Filter_ConfigSaveFile";
+    case ChipFile::Record: break;
+  }
+  return r.load ? "VORNEX_Device_ConfigLoadFile" : "VORNEX_Device_ConfigSaveFile";
+}
+
+// Checked when the line runs: an earlier line of a script may have written the file.
+void CheckFileToLoad(const ChipFileRequest& r) {
+  if (!r.load) return;
+  if (r.kind == ChipFile::Record) RecordHead(r.name, kChipRecordBytes, kKindChipRecord);
+  if (r.kind == ChipFile::Channel) RecordHead(r.name, kChannelRecordBytes, kKindChannelRecord);
+  if (r.kind == ChipFile::Script) ScriptHead(r.name);
+}
+
+int32_t RunChipFile(const CBoardDevice& device, const ChipFileRequest& r) {
+  const char* name = ExportOf(r);
+  void* fn = os::GetExport(device.m_hVornex, name);
+  if (!fn) throw UsageError(OneLine(Text(10000)));
+  const auto chip = static_cast<int32_t>(r.chip);
+  if (r.kind != ChipFile::Channel) return reinterpret_cast<ChipFileFn>(fn)(device.m_board, chip, r.name.c_str());
+  return reinterpret_cast<ChannelFileFn>(fn)(device.m_board, chip, r.channel, r.name.c_str());
+}
+
+ChipFileRequest ParseChipFile(bool load, const std::string& chip, const std::string& file, const std::string& channel) {
+  ChipFileRequest r{load, NumberArgument("CHIP", Required("CHIP", chip), 0, kMaxChip), Required("FILE", file),
+                    ChipFile::Record, -1};
+  r.kind = ChipFileOf(r.name);
+  if (r.kind == ChipFile::Script && !load) throw UsageError(Format(kMsgScriptReadOnly, r.name.c_str()));
+  if (r.kind != ChipFile::Channel && !channel.empty()) throw UsageError(Format(kMsgChannelOnlyFlt, r.name.c_str()));
+  if (r.kind == ChipFile::Channel) {
+    if (channel.empty()) throw UsageError(Format(kMsgChannelNeeded, r.name.c_str()));
+    r.channel = static_cast<int32_t>(NumberArgument("--channel", channel, 0, kMaxChannel));
+  }
+  return r;
+}
+
+void PutChipFile(Reply& reply, const ChipFileRequest& r) {
+  reply.json["chip"] = r.chip;
+  reply.json["file"] = r.name;
+  if (r.kind == ChipFile::Channel) {
+    reply.json["channel"] = r.channel;
+    reply.text += Format(r.load ? kChannelLoaded : kChannelSaved, r.channel, r.chip, r.name.c_str());
+  } else {
+    reply.text += Format(r.load ? kChipLoaded : kChipSaved, r.chip, r.name.c_str());
+  }
+}
+
+// chip load and chip save: chip and channel files through the library.
 void AddChipFile(CommandSet& set, bool load) {
   auto chip = std::make_shared<std::string>();
   auto file = std::make_shared<std::string>();
+  auto channel = std::make_shared<std::string>();
   const char* path = load ? "chip load" : "chip save";
   CLI::App* c = set.Add(path, load ? kHelpChipLoad : kHelpChipSave, load ? kExampleChipLoad : kExampleChipSave,
-                        [chip, file, load]() -> Action {
-    const uint32_t k = NumberArgument("CHIP", Required("CHIP", *chip), 0, kMaxChip);
-    const std::string name = Required("FILE", *file);
-    if (load && std::filesystem::path(name).extension() == ".bat") throw UsageError(Format(kMsgScriptFiles, name.c_str()));
-    return [k, name, load](Session& session, Reply& reply) {
-      // Checked when the line runs: an earlier line of a script may have written it.
-      if (load) RecordHead(name, kChipRecordBytes, kKindChipRecord);
-      CBoardDevice& device = DeviceWithChip(session, k);
-      const ChipFileFn fn = ChipFileExport(device, load ? "VORNEX_Device_ConfigLoadFile" : "VORNEX_Device_ConfigSaveFile");
+                        [chip, file, channel, load]() -> Action {
+    const ChipFileRequest request = ParseChipFile(load, *chip, *file, *channel);
+    return [request](Session& session, Reply& reply) {
+      CheckFileToLoad(request);
+      CBoardDevice& device = DeviceWithChip(session, request.chip);
       MezzanineWindow window(device);
-      if (fn(device.m_board, static_cast<int32_t>(k), name.c_str()) < 0) {
-        const std::string message = LibraryText(device, load ? kVornexChipFileReadFailed : kVornexChipFileWriteFailed);
-        throw UsageError(message + ": " + name);
+      if (RunChipFile(device, request) < 0) {
+        const std::string message =
+            LibraryText(device, request.load ? kVornexChipFileReadFailed : kVornexChipFileWriteFailed);
+        throw UsageError(message + ": " + request.name);
       }
-      reply.json["chip"] = k;
-      reply.json["file"] = name;
-      reply.text += Format(load ? kChipLoaded : kChipSaved, k, name.c_str());
+      PutChipFile(reply, request);
     };
   });
   c->add_option("CHIP", *chip, Text(kArgChip))->type_name("");
   c->add_option("FILE", *file, Text(load ? kArgChipFile : kArgSaveFile))->type_name("");
+  c->add_option("--channel", *channel, Text(kArgChannel))->type_name("N");
 }
 
 void AddModuleFile(CommandSet& set, bool load) {

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "tests/kestrel/KestrelRig.h"
+#include "tests/support/Wr216Script.h"
 
 namespace kestrel_test {
 namespace {
@@ -155,17 +157,43 @@ TEST_F(KestrelTest, ChipRegistersAndFilesGoThroughTheMezzanineLibrary) {
   EXPECT_GE(Inspect().MezzanineSyncStrobes(), 1u);
 }
 
+TEST_F(KestrelTest, ChipScriptsAndChannelFilesGoThroughTheMezzanineLibrary) {
+  Boot();
+  // A script that names every register: chip 0 gets its values.
+  auto config = std::make_unique<ChipConfig>();
+  config->channels[1].control[0x05] = 0x2468;  // channel 1, register 0x05
+  const std::string script = File("eval.bat", testing_support::Script(*config));
+  const std::string saved = (Folder() / "c01.flt").string(), again = (Folder() / "c32.flt").string();
+  const Outcome run = Kestrel({"--json", "script", "-"},
+                              "chip load 0 " + script + "\n"
+                              "chip read 0 0x1005\n"
+                              "chip save 0 " + saved + " --channel 1\n"
+                              "chip load 3 " + saved + " --channel 2\n"
+                              "chip save 3 " + again + " --channel 2\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto objects = run.Objects();
+  ASSERT_EQ(objects.size(), 5u);
+  EXPECT_EQ(objects[1]["value"], 0x2468);
+  EXPECT_EQ(objects[2]["channel"], 1);
+  // Channel 1 of chip 0, moved to channel 2 of chip 3, is the same record.
+  EXPECT_EQ(Inspect().ChipRegister(3, 0x2005), 0x2468u);
+  std::ifstream a(saved, std::ios::binary), b(again, std::ios::binary);
+  const std::string first((std::istreambuf_iterator<char>(a)), {}), second((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_EQ(first.size(), 1404u);
+  EXPECT_EQ(first, second);
+}
+
 TEST_F(KestrelTest, HelpExplainsEveryCommandWithAnExample) {
   Boot();
   const Outcome top = Kestrel({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"info", "read", "write", "load", "reset", "start", "wait", "dma", "chip", "module", "script", "test"})
+  for (const char* command : {"info", "read", "write", "load", "reset", "start", "wait", "dma", "chip", "module", "script", "test", "capture"})
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   const std::vector<std::vector<std::string>> commands = {
       {"info"},         {"read"},         {"write"},       {"load"},        {"reset"},
       {"start"},        {"wait"},         {"dma", "read"}, {"dma", "write"}, {"chip", "read"},
       {"chip", "write"}, {"chip", "load"}, {"chip", "save"}, {"module", "load"}, {"module", "save"},
-      {"module", "load-resource"}, {"script"}, {"test"}};
+      {"module", "load-resource"}, {"script"}, {"test"}, {"capture"}};
   for (auto args : commands) {
     args.push_back("--help");
     const Outcome help = Kestrel(args);

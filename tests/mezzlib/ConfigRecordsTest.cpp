@@ -13,6 +13,7 @@
 #include "mezzlib/ConfigRecords.h"
 #include "mezzlib/vornex.h"
 #include "tests/mezzlib/FakeModule.h"
+#include "tests/support/Wr216Script.h"
 
 namespace {
 
@@ -167,6 +168,30 @@ TEST_F(FileExports, SavedFilesHaveTheirSizesAndLoadBack) {
   EXPECT_EQ(VORNEX_Device_ConfigSaveFile(6, 4, Path("c4.isl").c_str()), VORNEX_E_FAIL);
   EXPECT_FALSE(fs::exists(Path("c4.isl"))) << "an absent chip writes no file";
   EXPECT_EQ(VORNEX_ConfigSaveFile(6, Path("no/dir/m.vornex").c_str()), VORNEX_E_FAIL);
+}
+
+TEST_F(FileExports, ScriptLoadsOverTheStoredChipConfiguration) {
+  auto stored = std::make_unique<ChipConfig>();
+  ASSERT_EQ(VORNEX_Device_ConfigSave(6, 1, stored.get()), VORNEX_S_OK);
+  auto script = std::make_unique<ChipConfig>(*stored);
+  script->channels[1].control[0x05] = 0x2468;  // register 0x1005
+  script->channels[2].control[0x1B] ^= 1;     // no script names it: stays as stored
+  const std::string text = testing_support::Script(*script);
+  std::ofstream(Path("c.bat")) << text;
+  EXPECT_EQ(VORNEX_Device_ScriptLoadFile(6, 1, Path("c.bat").c_str()), VORNEX_S_OK);
+  EXPECT_EQ(FakeModule::Get().chips[1][0x1005], 0x2468u);
+  auto loaded = std::make_unique<ChipConfig>();
+  ASSERT_EQ(VORNEX_Device_ConfigSave(6, 1, loaded.get()), VORNEX_S_OK);
+  EXPECT_EQ(loaded->channels[1].control[0x05], 0x2468u);
+  EXPECT_EQ(loaded->channels[2].control[0x1B], stored->channels[2].control[0x1B]);
+
+  // A script the reader refuses (its last line missing) changes nothing.
+  std::ofstream(Path("short.bat")) << testing_support::Script(*script, 1);
+  FakeModule::Get().ClearLog();
+  EXPECT_EQ(VORNEX_Device_ScriptLoadFile(6, 1, Path("short.bat").c_str()), VORNEX_E_FAIL);
+  EXPECT_EQ(VORNEX_Device_ScriptLoadFile(6, 1, nullptr), VORNEX_E_INVALIDARG);
+  EXPECT_EQ(VORNEX_Device_ScriptLoadFile(6, 4, Path("c.bat").c_str()), VORNEX_E_FAIL) << "no chip 4";
+  EXPECT_TRUE(FakeModule::Get().accesses.empty());
 }
 
 TEST_F(FileExports, AFailedReadNeverReachesTheModule) {

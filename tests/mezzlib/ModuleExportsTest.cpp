@@ -57,6 +57,7 @@ std::vector<std::pair<const char*, Call>> EveryExportButInitAndDone() {
       {"Device_ConfigLoad", [](int32_t m) { return VORNEX_Device_ConfigLoad(m, 0, &chip); }},
       {"Device_ConfigLoadFile", [](int32_t m) { return VORNEX_Device_ConfigLoadFile(m, 0, "/nonexistent"); }},
       {"Device_ConfigLoadResource", [](int32_t m) { return VORNEX_Device_ConfigLoadResource(m, 0, 1); }},
+      {"Device_ScriptLoadFile", [](int32_t m) { return VORNEX_Device_ScriptLoadFile(m, 0, "/nonexistent"); }},
       {"Device_ConfigSave", [](int32_t m) { return VORNEX_Device_ConfigSave(m, 0, &chip); }},
       {"Device_ConfigSaveFile", [](int32_t m) { return VORNEX_Device_ConfigSaveFile(m, 0, "/nonexistent/x"); }},
       {"Filter_ConfigLoad", [](int32_t m) { return VORNEX_Filter_ConfigLoad(m, 0, 0, &channel); }},
