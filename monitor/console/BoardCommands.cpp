@@ -13,15 +13,13 @@
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/DspAccess.h"
 #include "monitor/core/ProgramFileCheck.h"
+#include "monitor/core/StartUp.h"
 
 #include <CLI/CLI.hpp>
 
 namespace console {
 namespace {
 
-// The FPGA's configuration-done line: GPVAL bit 3.
-constexpr uint32_t kGpval = 0x01B00008;
-constexpr uint32_t kFpgaDone = 1u << 3;
 // The mezzanine's identification register.
 constexpr int32_t kModuleId = 0xFC;
 constexpr uint32_t kMaxWaitMs = 86400000;  // a day
@@ -47,8 +45,7 @@ nlohmann::json BoardsFound(CBoardDevice& device) {
 
 void Info(Session& session, Reply& reply) {
   CBoardDevice& device = session.Device();
-  uint32_t gpval = 0;
-  const bool gpioRead = monitor::ReadDsp(device, kGpval, &gpval) == S_OK;
+  const bool fpga = FpgaConfigured(device);
   device.MapWindow(CBoardDevice::kMezzanineBase);
   uint16_t id = 0;
   const bool idRead = device.Read16(kModuleId, &id) == S_OK;
@@ -61,7 +58,7 @@ void Info(Session& session, Reply& reply) {
   j["boards"] = BoardsFound(device);
   j["board"] = device.m_board;
   j["configuration"] = device.m_configuration;
-  j["fpga"] = gpioRead && (gpval & kFpgaDone) != 0;
+  j["fpga"] = fpga;
   j["mezzanine"] = mezzanine;
   j["moduleId"] = idRead ? nlohmann::json(id) : nlohmann::json(nullptr);
   j["chips"] = chips;

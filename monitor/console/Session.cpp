@@ -48,7 +48,13 @@ CBoardDevice& Session::Open() {
   auto device = std::make_unique<CBoardDevice>(board_, files_);
   try {
     CheckBoard(*device);
-    InitializeBoard(*device);
+    // A board an earlier call has set up keeps its state, a running DSP
+    // program included: set up again, it would lose it.
+    if (FpgaConfigured(*device)) {
+      ReadBoardConfiguration(*device);
+    } else {
+      InitializeBoard(*device);
+    }
   } catch (const CMonitorException& e) {
     device->Shutdown();
     throw UsageError(OneLine(e.Message()));

@@ -1,7 +1,9 @@
 #pragma once
-// One board for the life of the console program, opened and set up the way
-// the monitor starts (libraries bound, board found, mezzanine checked, board
-// configured) by the first command that needs it, and shut down at the end.
+// One board for the life of the console program, opened the way the monitor
+// starts (libraries bound, board found, mezzanine checked) by the first
+// command that needs it, and shut down at the end. The board is configured
+// only when no earlier call has done it since power-up, so that what one
+// call started (a DSP program) is still there for the next.
 // Ctrl-C asks whatever runs to stop.
 
 #include <atomic>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/C6416Registers.h"
 #include "tests/kestrel/KestrelRig.h"
 #include "tests/support/Wr216Script.h"
 
@@ -48,6 +49,23 @@ TEST_F(KestrelTest, InfoTellsBoardsConfigurationFpgaAndChips) {
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("платы: 0 1"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("ПЛИС: загружена"), std::string::npos) << text.out;
+}
+
+TEST_F(KestrelTest, ASetUpBoardKeepsItsRunningProgramBetweenCalls) {
+  Boot();
+  ASSERT_EQ(Kestrel({"load", kSample2, "--start"}).status, 0);
+  const size_t fpgaBytes = Inspect().FpgaBytesReceived();
+  const uint64_t gpioSetUps = Inspect().RegisterWrites(c6416::kGpen);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto first = Kestrel({"--json", "read", "0x00010000"}).Object()["values"][0].get<uint32_t>();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto second = Kestrel({"--json", "read", "0x00010000"}).Object()["values"][0].get<uint32_t>();
+  // Sample2's millisecond counter runs on: no call since the first reset the DSP.
+  EXPECT_GT(first, 0u);
+  EXPECT_GE(second, first + 50);
+  EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Running);
+  EXPECT_EQ(Inspect().FpgaBytesReceived(), fpgaBytes) << "the FPGA is not configured again";
+  EXPECT_EQ(Inspect().RegisterWrites(c6416::kGpen), gpioSetUps) << "nor the DSP's peripherals";
 }
 
 TEST_F(KestrelTest, ReadAndWriteTakeThePageAddressClasses) {
