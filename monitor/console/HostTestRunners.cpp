@@ -27,10 +27,7 @@ template <typename Body, typename Write>
 TestOutcome RunLayoutA(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report,
                        uint32_t wordCount, Body body, Write write) {
   auto context = std::make_unique<TestContext>();
-  context->Clear();
-  context->device = &session.Device();
-  context->mode = test.row->singleMode;
-  context->wordCount = wordCount;
+  context->Prepare(&session.Device(), nullptr, test.row->singleMode, wordCount);
   context->chip = AsyncChipOf(test.row->singleMode);
   ProgressMailbox mailbox;
   PendingCounter pending{0};

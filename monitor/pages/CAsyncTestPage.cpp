@@ -66,11 +66,7 @@ void CAsyncTestPage::StartOrStop(size_t index) {
   m_hasErrors = false;
   const bool loop = IsItemChecked(row.loop);
   m_runState = row.runState;
-  m_context->Clear();
-  m_context->page = this;
-  m_context->device = m_pDevice;
-  m_context->mode = loop ? row.loopMode : row.singleMode;
-  m_context->wordCount = kTestWords;
+  m_context->Prepare(m_pDevice, this, loop ? row.loopMode : row.singleMode, kTestWords);
   m_context->chip = AsyncChipOf(row.singleMode);
   m_test = MakeAsyncBusTest(*m_pDevice, row.singleMode);
   Refresh();

@@ -78,11 +78,7 @@ void CSyncTestPage::StartOrStopAdc(const TestRow& row) {
   m_hasErrors = false;
   const bool loop = IsItemChecked(row.loop);
   m_runState = row.runState;
-  m_context->Clear();
-  m_context->page = this;
-  m_context->device = m_pDevice;
-  m_context->mode = loop ? row.loopMode : row.singleMode;
-  m_context->wordCount = kFifoBlockWords;
+  m_context->Prepare(m_pDevice, this, loop ? row.loopMode : row.singleMode, kFifoBlockWords);
   Refresh();
   const uint32_t mode = m_context->mode.load();
   if (!m_worker.Start([this, mode] { RunAdcFifoTest(*m_context, mode, *this, s_pending); })) {

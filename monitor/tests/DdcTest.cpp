@@ -57,8 +57,7 @@ bool PrepareModule(CBoardDevice& device) {
 }
 
 bool DdcTest::Start(const DdcRun& run) {
-  lastActivity_ = 0;
-  stillPolls_ = 0;
+  stall_.Restart();
   const bool prepared = !run.prepareModule || PrepareModule(device_);
   // The results of an earlier run must not pass for this run's before the
   // program has cleared them.
@@ -74,10 +73,7 @@ DdcPoll DdcTest::Poll(bool loop) {
   poll.passes = dsp_.ReadWord(kPassesDone);
   poll.errors = dsp_.ReadWord(kErrors);
   poll.percent = DdcPercent(poll.passes, loop);
-  const uint32_t activity = dsp_.ReadWord(kActivity);
-  stillPolls_ = activity == lastActivity_ ? stillPolls_ + 1 : 0;
-  lastActivity_ = activity;
-  poll.stalled = stillPolls_ >= kDdcStallPolls;
+  poll.stalled = stall_.Stalled(dsp_.ReadWord(kActivity));
   return poll;
 }
 

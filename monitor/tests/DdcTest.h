@@ -104,6 +104,5 @@ class DdcTest {
  private:
   CBoardDevice& device_;
   DspResidentTest dsp_;
-  uint32_t lastActivity_ = 0;
-  uint32_t stillPolls_ = 0;
+  StallWatch stall_{kDdcStallPolls};
 };

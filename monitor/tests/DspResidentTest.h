@@ -17,6 +17,27 @@ inline constexpr int kDspPollMs = 100;
 // One word of the block: DSP address and value, written in the order given.
 using BlockWord = std::pair<uint32_t, uint32_t>;
 
+// Tells a program that has stopped working: the value a poll sees (its
+// progress, its activity counter) stood still for `limit` polls in a row.
+class StallWatch {
+ public:
+  explicit StallWatch(uint32_t limit) : limit_(limit) {}
+  void Restart() {
+    last_ = 0;
+    still_ = 0;
+  }
+  bool Stalled(uint64_t seen) {
+    still_ = seen == last_ ? still_ + 1 : 0;
+    last_ = seen;
+    return still_ >= limit_;
+  }
+
+ private:
+  uint32_t limit_;
+  uint64_t last_ = 0;
+  uint32_t still_ = 0;
+};
+
 class DspResidentTest {
  public:
   explicit DspResidentTest(CBoardDevice& device) : device_(device) {}

@@ -22,8 +22,7 @@ int64_t SdramResult::WordsTested() const {
 
 bool SdramTest::Start(uint32_t command, bool loop) {
   advanced_ = false;
-  lastSeen_ = 0;
-  unchangedPolls_ = 0;
+  stall_.Restart();
   const BlockWord params[] = {{kStart, 0}, {kEnd, kSdramRangeEnd}, {kParam2, 0}, {kParam3, 0xFFFFFFFF}};
   const BlockWord last[] = {{kCommand, command}, {kPasses, loop ? kSdramLoopPasses : 1}};
   return dsp_.Start(kSdramProgram, params, last);
@@ -40,10 +39,7 @@ SdramPoll SdramTest::Poll() {
   const uint32_t passes = dsp_.ReadWord(kPassesDone);
   advanced_ = advanced_ || progress != 0 || passes != 0 || poll.errors != 0;
   poll.advanced = advanced_;
-  const uint64_t seen = uint64_t{passes} << 32 | progress;
-  unchangedPolls_ = seen == lastSeen_ ? unchangedPolls_ + 1 : 0;
-  lastSeen_ = seen;
-  poll.stalled = unchangedPolls_ >= kStallPolls;
+  poll.stalled = stall_.Stalled(uint64_t{passes} << 32 | progress);
   return poll;
 }
 

@@ -84,6 +84,5 @@ class SdramTest {
  private:
   DspResidentTest dsp_;
   bool advanced_ = false;
-  uint64_t lastSeen_ = 0;
-  uint32_t unchangedPolls_ = 0;
+  StallWatch stall_{kStallPolls};
 };

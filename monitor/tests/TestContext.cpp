@@ -12,3 +12,11 @@ void TestContext::Clear() {
   chip = 0;
   waitStatus = 0;
 }
+
+void TestContext::Prepare(CBoardDevice* runDevice, void* runPage, uint32_t runMode, uint32_t runWords) {
+  Clear();
+  device = runDevice;
+  page = runPage;
+  mode = runMode;
+  wordCount = runWords;
+}

@@ -26,6 +26,8 @@ struct TestContext {
 
   // Every field back to zero, before each run.
   void Clear();
+  // Clear(), then what every run starts with.
+  void Prepare(CBoardDevice* runDevice, void* runPage, uint32_t runMode, uint32_t runWords);
 };
 
 constexpr bool IsLoopMode(uint32_t mode) { return mode != 0 && mode % 2 == 0; }
