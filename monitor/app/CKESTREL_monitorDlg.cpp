@@ -265,6 +265,9 @@ void CKESTREL_monitorDlg::DestroyWindow() {
   m_destroyed = true;
   if (!Created()) return;
   hide();
+  // The pages go first and the pruning below runs a progress dialog's event
+  // loop: a tick of the Apply timer then would read a freed page.
+  KillTimer(kApplyTimer);
   if (m_pDevice && m_vornexPages) m_pDevice->m_vornex.DestroyPages(m_pDevice->m_board, &m_vornexPages);
   if (m_pDevice && m_xkestrelPages) m_pDevice->m_xkestrel.DestroyPages(m_pDevice->m_board, &m_xkestrelPages);
   DialogReportProgress progress(nullptr);

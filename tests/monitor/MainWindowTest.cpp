@@ -339,6 +339,19 @@ TEST_F(MainWindowTest, AnAppliedDetectorIntervalReachesTheModelsChip) {
   EXPECT_EQ(control & 0x100000u, 0u) << "not continuous";
 }
 
+TEST_F(MainWindowTest, DestroyingTheWindowStopsTheApplyTimerBeforeThePagesGo) {
+  Start();
+  const int detector = IndexOfTitle("Детектор");
+  ASSERT_GE(detector, 0);
+  ASSERT_TRUE(window_->ShowPage(detector));
+  ASSERT_TRUE(window_->TimerRunning(CKESTREL_monitorDlg::kApplyTimer));
+  // Destroyed without being closed first: the report pruning that follows
+  // runs an event loop, in which no tick may reach the library's freed page.
+  window_->DestroyWindow();
+  EXPECT_FALSE(window_->TimerRunning(CKESTREL_monitorDlg::kApplyTimer));
+  RunEvents(600);
+}
+
 TEST_F(MainWindowTest, AModuleFileLoadedOnTheModulePageRefreshesThePagesBelow) {
   Start();
   const int module = FirstOf(Source::Vornex);  // the module page, under the monitor's own title
