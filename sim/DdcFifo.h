@@ -2,11 +2,13 @@
 // FPGA2's DDC FIFO: frames of sixteen 16-bit words, one per DDC channel
 // (chip k channel c in slot 4k + c), read at its data port. Its source is
 // chosen by the control register:
-//   DDC        frame n, slot s: the I part of channel s's output sample n, the
-//              samples counted from the module's last synchronisation strobe
-//              or the FIFO clear. I is the word FPGA2 takes from each chip's
-//              serial output first (the I1 word); Q follows it in the same
-//              sample time, so I alone tells whether channels line up.
+//   DDC        slot s: the I part of channel s's output samples, one a
+//              frame; frames count from the module's last synchronisation
+//              strobe (frame n then carries sample n) or from the FIFO clear
+//              (which carries on with the channels' next samples). I is the
+//              word FPGA2 takes from each chip's serial output first (the I1
+//              word); Q follows it in the same sample time, so I alone tells
+//              whether channels line up.
 //              Channels not synchronised since a chip reset run from their
 //              own time origins; a slot whose chip is not fitted or is held in
 //              reset reads all ones
@@ -14,8 +16,9 @@
 //              wrapping past the top value to 0
 //   generator  FPGA2's internal generator: one ramp value a frame, the same
 //              in every slot
-// Words are made as they are read (the channels' samples a run at a time), so
-// the FIFO never runs dry while a module is fitted. A clear throws away the
+// A late channel (a fault) delivers that many empty (zero) words after each
+// strobe before its samples. Words are made as they are read (the channels'
+// samples a run at a time), so the FIFO never runs dry while a module is fitted. A clear throws away the
 // frame being written and starts the next; a strobe or a chip reset restarts
 // the channels, so the samples taken ahead are dropped too. Not thread-safe:
 // the mezzanine serialises access.
