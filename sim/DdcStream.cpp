@@ -1,6 +1,7 @@
 #include "sim/DdcStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -21,6 +22,19 @@ uint64_t Mix(uint64_t x) {
 double Uniform(uint64_t seed) { return (static_cast<double>(Mix(seed) >> 11) + 0.5) * 0x1.0p-53; }
 
 double Fraction(double x) { return x - std::floor(x); }
+
+uint64_t Combine(uint64_t seed, uint64_t value) { return Mix(seed ^ (value + 0x9E3779B97F4A7C15ULL + (seed << 6))); }
+uint64_t Combine(uint64_t seed, double value) { return Combine(seed, std::bit_cast<uint64_t>(value)); }
+
+// The same input through the same chain from the same origin gives the same
+// noise; any difference in these gives another realisation.
+uint64_t NoiseSeed(const DdcChain& chain, uint64_t origin) {
+  uint64_t seed = Combine(Mix(static_cast<uint64_t>(chain.input) + 1), origin);
+  for (double value : {chain.clockHz, chain.carrierHz, chain.cicGain, chain.outputRate, chain.gain, chain.noiseGain})
+    seed = Combine(seed, value);
+  seed = Combine(seed, uint64_t{chain.cicOrder} << 32 | chain.cicDecimation);
+  return Combine(seed, uint64_t{chain.outputBits});
+}
 
 int16_t Quantise(double value, unsigned bits) {
   if (bits == 0 || std::isnan(value)) return 0;
@@ -68,6 +82,7 @@ void DdcStream::Recompute() {
     }
   }
   noiseDeviation_ = input->noise * scale * std::sqrt(chain.noiseGain / 2);
+  noiseSeed_ = NoiseSeed(chain, origin_);
 }
 
 void DdcStream::Next(DdcSample* out, size_t count) {
@@ -95,7 +110,7 @@ void DdcStream::Compute(DdcSample* out, size_t count) {
       at[c] *= step[c];
     }
     if (noiseDeviation_ > 0) {
-      const uint64_t key = (index_ << 1) ^ (seed_ * 0x9E3779B97F4A7C15ULL);
+      const uint64_t key = Mix(noiseSeed_ + index_) << 1;
       const double radius = noiseDeviation_ * std::sqrt(-2.0 * std::log(Uniform(key)));
       const double angle = kTwoPi * Uniform(key + 1);
       v += std::complex<double>(radius * std::cos(angle), radius * std::sin(angle));

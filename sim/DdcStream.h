@@ -3,7 +3,9 @@
 // 16-bit), computed per input component in the frequency domain: every tone
 // of the ADC input is two complex components that the NCO moves down by the
 // carrier and the chain weighs by its response; input noise reaches the
-// output as complex Gaussian noise of the chain's noise gain. Samples are
+// output as complex Gaussian noise of the chain's noise gain. The noise is
+// the input's: channels that take the same input through the same chain and
+// time origin see the same realisation, as they would on the chip. Samples are
 // those of output index m = 0, 1, ... counted from the channel's time origin;
 // a synchronisation puts every channel at origin 0 and index 0, so channels
 // with the same settings line up; an unsynchronised channel runs from an
@@ -24,7 +26,7 @@ struct DdcSample {
 
 class DdcStream {
  public:
-  // seed: tells this channel's free-running origin and noise from the others'.
+  // seed: tells this channel's free-running origin from the others'.
   explicit DdcStream(uint64_t seed) : seed_(seed) { Unsync(); }
 
   // The chain and input changed: components are worked out again on the next read.
@@ -51,6 +53,7 @@ class DdcStream {
   DdcChain chain_;
   std::vector<Component> components_;
   double noiseDeviation_ = 0;  // per I and per Q, output units
+  uint64_t noiseSeed_ = 0;     // the input, the chain and the origin the noise follows
   bool stuck_ = false, haveLast_ = false;
   DdcSample last_;
 };

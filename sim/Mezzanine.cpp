@@ -51,7 +51,9 @@ Mezzanine::Mezzanine(const BoardConfig& config, const SignalSource& source, cons
   // Each chip digitises the ADC input of its own position.
   for (unsigned k = 0; fitted_ && k < config.chips && k < kPositions; ++k)
     chips_.push_back(std::make_unique<Isl5216>(source, k, clock, k));
-  ddc_ = std::make_unique<DdcFifo>(config.faults, static_cast<unsigned>(chips_.size()));
+  ddc_ = std::make_unique<DdcFifo>(config.faults, [this](unsigned slot, DdcSample* out, size_t count) {
+    return ChipOutput(slot / 4, slot % 4, out, count);
+  });
   for (const DroppedBit& fault : config.faults.chipDroppedBits)
     if (fault.chip < chips_.size()) chips_[fault.chip]->DropBit(fault.address, fault.bit);
   if (const auto& stuck = config.faults.ddcStuck; stuck && stuck->chip < chips_.size())
@@ -91,6 +93,7 @@ void Mezzanine::WriteChip(unsigned k, uint32_t address) {
   chips_[k]->Write(address, data);
   if ((address & 0xFFFF) == Isl5216::kSyncStrobe1 || (address & 0xFFFF) == Isl5216::kSyncStrobe2) {
     for (unsigned c = 0; c < 4; ++c) ddcBuffers_[4 * k + c] = {};
+    ddc_->RestartChip(k);
     // A Q half owed from before the strobe has no sample left to come from.
     if (ddcSelected_ >> 2 == k) ddcQDue_ = false;
   }
@@ -115,13 +118,13 @@ void Mezzanine::OnControl(void* self, uint32_t value) {
   const bool release = value & kControlRelease;
   if (m->released_ && !release) {
     for (auto& chip : m->chips_) chip->Reset();
-    m->ddc_->RunFree();
+    m->ddc_->Restart();
   }
   m->released_ = release;
   if (value & ~kControlRelease & 0xFFFF) {
     ++m->syncStrobes_;
     for (auto& chip : m->chips_) chip->Synchronise();
-    m->ddc_->Synchronise();
+    m->ddc_->Restart();
   }
   // Samples fetched ahead belong to the time before the reset or strobe.
   for (auto& buffer : m->ddcBuffers_) buffer = {};
@@ -154,7 +157,11 @@ uint32_t Mezzanine::ReadDdcFifo(void* self, uint32_t) {
 }
 
 // A fitted module always has words: the FIFO makes them as they are read.
-uint32_t Mezzanine::ReadDdcStatus(void*, uint32_t) { return 1; }
+uint32_t Mezzanine::ReadDdcStatus(void* self, uint32_t) {
+  auto* m = static_cast<Mezzanine*>(self);
+  std::lock_guard lock(m->mutex_);
+  return kDdcReady | (m->ddc_->FrameStart() ? kDdcFrameStart : 0);
+}
 
 uint32_t Mezzanine::ReadIdentification(void* self, uint32_t) {
   return kIdentificationByCount[static_cast<Mezzanine*>(self)->chips_.size()];
@@ -172,6 +179,10 @@ uint64_t Mezzanine::ChipRegisterWrites(unsigned chip, uint32_t address) {
 
 bool Mezzanine::DdcOutput(unsigned chip, unsigned channel, DdcSample* out, size_t count) {
   std::lock_guard lock(mutex_);
+  return ChipOutput(chip, channel, out, count);
+}
+
+bool Mezzanine::ChipOutput(unsigned chip, unsigned channel, DdcSample* out, size_t count) {
   if (chip >= chips_.size() || !released_) return false;
   chips_[chip]->Output(channel, out, count);
   return true;

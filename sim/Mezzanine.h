@@ -3,7 +3,7 @@
 // 2 x register. FPGA2's own test register (0x40) is always there; the module's
 // registers read 0 when no module is fitted.
 //   0x44        DDC FIFO control: bits 0-1 source (0 DDC, 1 counter, 2 generator), bit 2 clears
-//   0x45        DDC FIFO status: bit 0 data ready
+//   0x45        DDC FIFO status: bit 0 data ready, bit 1 the next word is the first of a frame
 //   0x46        DDC FIFO data port: each read takes one word
 //   0x48 0x49   DDC FIFO test counter step and top value
 //   0x4C        control: bit 1 releases the chips from reset; the other bits strobe synchronisation
@@ -40,6 +40,7 @@ class Mezzanine final : public Peripheral {
   static constexpr uint32_t kTest = 0x40, kControl = 0x4C, kModuleWords = 0x80, kModuleWordCount = 20,
                             kChipBase = 0xC0, kDdcSelect = 0xE0, kDdcData = 0xE1, kIdentification = 0xFC;
   static constexpr uint32_t kControlRelease = 1u << 1;
+  static constexpr uint32_t kDdcReady = 1u << 0, kDdcFrameStart = 1u << 1;
   static constexpr uint32_t kStatusDetectorReady = 1u << 1;
   static constexpr unsigned kPositions = 4;
   static constexpr uint32_t Offset(uint32_t reg) { return reg * 2; }
@@ -75,6 +76,8 @@ class Mezzanine final : public Peripheral {
   static uint32_t ReadIdentification(void* self, uint32_t stored);
   static uint32_t ReadDdcData(void* self, uint32_t stored);
   static void OnDdcSelect(void* self, uint32_t value);
+  // A channel's next output samples, the mezzanine's lock already held.
+  bool ChipOutput(unsigned chip, unsigned channel, DdcSample* out, size_t count);
   void WriteChip(unsigned k, uint32_t address);
   void FetchChip(unsigned k, uint32_t address);
   uint32_t Status(unsigned k);

@@ -1,5 +1,6 @@
 // The synchronous interface tests and the full test run on a sound board of
-// the model: one DDC FIFO quick test through program 200, the ADC FIFO
+// the model: one DDC FIFO quick test and one DDC skew test (configuration
+// 211 loaded and the chips synchronised first) through program 200, the ADC FIFO
 // passes, and the whole full run with the time of each of its steps beside
 // the pauses the run prescribes.
 #include <benchmark/benchmark.h>
@@ -26,13 +27,14 @@ struct NoSink final : TestProgressSink {
   void Post(uintptr_t, intptr_t) override {}
 };
 
-// One DDC FIFO quick test (16 passes), polled every millisecond.
-void BM_DdcQuick(benchmark::State& state) {
+// One DDC test (16 passes), polled every millisecond: by its index in
+// kDdcTests (0 the FIFO quick test, 3 the DDC skew).
+void BM_DdcTest(benchmark::State& state) {
   if (!TheRig().ok) return state.SkipWithError("no board");
-  const DdcTestSpec& quick = kDdcTests[0];
+  const DdcTestSpec& spec = kDdcTests[static_cast<size_t>(state.range(0))];
   for (auto _ : state) {
     DdcTest test(Device());
-    if (!test.Start(PageRun(quick, false))) return state.SkipWithError("program 200 did not start");
+    if (!test.Start(PageRun(spec, false))) return state.SkipWithError("program 200 did not start");
     DdcPoll poll;
     do {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -42,7 +44,7 @@ void BM_DdcQuick(benchmark::State& state) {
     if (poll.errors != 0) return state.SkipWithError("errors on a sound board");
   }
 }
-BENCHMARK(BM_DdcQuick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DdcTest)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // One single ADC FIFO run: by PCI (mode 1) or by EDMA (mode 3).
 void BM_AdcFifo(benchmark::State& state) {

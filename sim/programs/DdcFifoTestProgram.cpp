@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <vector>
 
 #include "sim/DdcFifo.h"
 #include "sim/Mezzanine.h"
+#include "sim/programs/DdcSkewCheck.h"
 
 namespace sim {
 
@@ -37,11 +39,16 @@ class DdcRun {
       if (!WaitForData()) return false;
       std::array<uint16_t, kBlockWords> block{};
       c_.ReadPort16(Register(Mezzanine::kDdcFifoData), block.data(), block.size());
-      for (uint16_t word : block) Check(word);
+      if (command_ == DdcFifoTestProgram::kSequence) {
+        for (uint16_t word : block) CheckSequence(word_++, word);
+      } else if (!TakeFrames(block)) {
+        return false;
+      }
       c_.WriteWord(DdcFifoTestProgram::kWordsDone, j + kBlockWords);
       c_.WriteWord(DdcFifoTestProgram::kActivity, ++activity_);
       if (!c_.Wait(std::chrono::microseconds(0))) return false;
     }
+    if (command_ != DdcFifoTestProgram::kSequence) CheckFrames();
     return true;
   }
 
@@ -49,39 +56,55 @@ class DdcRun {
   // The FIFO's data-ready bit; while it is clear the program waits and its
   // activity counter stands still.
   bool WaitForData() {
-    while ((c_.Read16(Register(Mezzanine::kDdcStatus)) & 1) == 0)
+    while ((c_.Read16(Register(Mezzanine::kDdcStatus)) & Mezzanine::kDdcReady) == 0)
       if (!c_.Wait(std::chrono::milliseconds(1))) return false;
     return true;
   }
 
-  void Check(uint32_t value) {
-    const uint64_t counter = word_++;
-    if (command_ == DdcFifoTestProgram::kSequence) return CheckSequence(counter, value);
-    frame_[counter % kFrame] = value;
-    if (counter % kFrame == kFrame - 1) CheckFrame(counter + 1 - kFrame);
+  bool AtFrameStart() { return c_.Read16(Register(Mezzanine::kDdcStatus)) & Mezzanine::kDdcFrameStart; }
+
+  // Keeps a block's frames for the pass's skew check when the FIFO is still
+  // at a frame's start after it; otherwise a word went missing inside the
+  // block, its frames are out of line and are left out, and the program reads
+  // up to the next frame's start. False when the DSP was reset meanwhile.
+  bool TakeFrames(const std::array<uint16_t, kBlockWords>& block) {
+    const uint64_t first = word_;
+    word_ += kBlockWords;
+    if (!AtFrameStart()) return Realign();
+    for (uint32_t f = 0; f < kBlockWords; f += kFrame) {
+      DdcFrame frame{first + f, {}};
+      std::copy_n(block.begin() + f, kFrame, frame.words.begin());
+      frames_.push_back(frame);
+    }
+    return true;
+  }
+
+  bool Realign() {
+    for (uint32_t n = 0; n < kFrame && !AtFrameStart(); ++n) {
+      if (!WaitForData()) return false;
+      c_.Read16(Register(Mezzanine::kDdcFifoData));
+    }
+    return true;
   }
 
   void CheckSequence(uint64_t counter, uint32_t value) {
     const uint32_t expected = (previous_ + a_) % (b_ + 1);
-    if (counter != 0 && value != expected) Record(counter, previous_, value, counter % kFrame);
+    if (counter != 0 && value != expected) Record({counter, previous_, value, static_cast<uint32_t>(counter % kFrame)});
     previous_ = value;
   }
 
-  void CheckFrame(uint64_t first) {
-    std::array<uint32_t, kFrame> sorted = frame_;
-    std::nth_element(sorted.begin(), sorted.begin() + kFrame / 2, sorted.end());
-    const uint32_t reference = sorted[kFrame / 2];
-    for (uint32_t slot = 0; slot < kFrame; ++slot) {
-      const auto difference = static_cast<int16_t>((frame_[slot] & a_) - (reference & a_));
-      if (static_cast<uint32_t>(difference < 0 ? -difference : difference) > b_)
-        Record(first + slot, reference, frame_[slot], slot);
-    }
+  void CheckFrames() {
+    const auto failures = command_ == DdcFifoTestProgram::kGeneratorSkew ? GeneratorSkew(frames_, a_, b_)
+                                                                         : ChannelSkew(frames_, a_, b_);
+    for (const SkewFailure& failure : failures) Record(failure);
+    frames_.clear();
   }
 
-  void Record(uint64_t counter, uint32_t previous, uint32_t read, uint64_t channel) {
+  void Record(const SkewFailure& failure) {
     const uint32_t recorded = c_.ReadWord(DdcFifoTestProgram::kEntryCount);
     if (recorded < DdcFifoTestProgram::kMaxEntries) {
-      const uint32_t entry[4] = {static_cast<uint32_t>(counter), previous, read, static_cast<uint32_t>(channel)};
+      const uint32_t entry[4] = {static_cast<uint32_t>(failure.counter), failure.reference, failure.value,
+                                 failure.channel};
       c_.WriteWords(DdcFifoTestProgram::kEntries + 16 * recorded, entry, 4);
       c_.WriteWord(DdcFifoTestProgram::kEntryCount, recorded + 1);
     }
@@ -94,7 +117,7 @@ class DdcRun {
   uint32_t previous_ = 0;
   uint64_t word_ = 0;
   uint32_t activity_ = 0;
-  std::array<uint32_t, kFrame> frame_{};
+  std::vector<DdcFrame> frames_;  // the pass's frames, for the skew check
 };
 
 }  // namespace

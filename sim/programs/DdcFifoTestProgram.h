@@ -16,12 +16,18 @@
 //     and top value B; every word must be the previous word plus A, wrapping
 //     past B to 0. Quick: A 1, B 511; full: A 4095, B 4095, so that every
 //     data line toggles. Entries hold the previous word.
-//   commands 2 (internal generator) and 4 (synchronised ISL5216 outputs):
-//     A masks the bits compared, B is the largest difference (as a signed
-//     16-bit number) a channel may have from the frame's reference, the
-//     median of its sixteen words. A channel out of step by more than B
-//     samples fails; one lost word, which moves every slot by one sample at
-//     most, does not. Entries hold the reference.
+//   commands 2 (internal generator) and 4 (synchronised ISL5216 outputs,
+//     the FIFO carrying each channel's I words): A masks the bits compared,
+//     B is the largest difference (as a signed 16-bit number) a channel's
+//     word may have from its reference (DdcSkewCheck: for command 2 the
+//     median of the frame's sixteen words; for command 4 the median of the
+//     same channel on the four chips, brought to one level, since channels
+//     tuned apart never agree in value). The words of a pass are checked
+//     when the pass ends. Entries hold the reference.
+//   A word the FIFO loses puts the frames after it out of line: FPGA2's
+//   frame-start bit shows it after the block, which the skew commands then
+//   leave out and read up to the next frame's start. A lost word is the
+//   sequence test's to find.
 
 #include <cstdint>
 

@@ -179,7 +179,7 @@ TEST_F(SyncPageTest, AdcLoopAfterADdcTestLeavesNoReport) {
 
 TEST_F(SyncPageTest, LateChannelIsTheOnlyChannelOfTheSkewReport) {
   sim::BoardConfig board = Board();
-  board.faults.ddcChannelLate = sim::LateChannel{11, 64};
+  board.faults.ddcChannelLate = sim::LateChannel{11, 4};  // not a multiple of the signal's 10-sample period
   Start(board);
   RunRow(1224);
   EXPECT_EQ(page_->ItemText(1210), kNoErrors);
@@ -291,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunFault{"fifo_drop", [](sim::BoardConfig& b) { b.faults.fifoDropAfter = 300; }, {{1211, QString::fromUtf8("Ошибок: 100")}}},
         RunFault{"fifo_never_ready", [](sim::BoardConfig& b) { b.faults.fifoNeverReady = true; }, {{1211, kWaitError}}},
         RunFault{"ddc_fifo_drop", [](sim::BoardConfig& b) { b.faults.ddcFifoDropAfter = 4000; }, {{1212, QString::fromUtf8("Ошибок: 10")}}},
-        RunFault{"ddc_channel_late", [](sim::BoardConfig& b) { b.faults.ddcChannelLate = sim::LateChannel{3, 50}; }, {{1214, {}}}},
+        // Chip 0's channel 3, 7 samples late: out of step with the default
+        // signal's 10-sample period, at twice the level of its column.
+        RunFault{"ddc_channel_late", [](sim::BoardConfig& b) { b.faults.ddcChannelLate = sim::LateChannel{3, 7}; }, {{1214, {}}}},
         RunFault{"sdram_stall", [](sim::BoardConfig& b) { b.faults.programStall = sim::ProgramStall{206, std::nullopt}; }, {{1207, kWaitError}}},
         RunFault{"ddc_stall", [](sim::BoardConfig& b) { b.faults.programStall = sim::ProgramStall{200, 1}; }, {{1212, kWaitError}}},
         RunFault{"no_mezzanine", [](sim::BoardConfig& b) { b.mezzanine = false; },

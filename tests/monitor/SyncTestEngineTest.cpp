@@ -241,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {kPass, kWait, kPass, kPass, kPass, kPass}},
         SyncFault{"ddc_fifo_drop", [](sim::Faults& f) { f.ddcFifoDropAfter = 3000; },
                   {kPass, kPass, FailsAt({3000 % 16}), FailsAt({3000 % 16}), kPass, kPass}},
-        SyncFault{"ddc_channel_late", [](sim::Faults& f) { f.ddcChannelLate = sim::LateChannel{6, 100}; },
+        // The default signal's words repeat every 10 samples: a late of 3 is
+        // out of step with the channel's column all the run.
+        SyncFault{"ddc_channel_late", [](sim::Faults& f) { f.ddcChannelLate = sim::LateChannel{6, 3}; },
                   {kPass, kPass, kPass, kPass, kPass, FailsAt({6})}}),
     [](const testing::TestParamInfo<SyncFault>& info) { return std::string(info.param.name); });
 
