@@ -304,7 +304,8 @@ TEST_F(MainWindowTest, ClosingLeavesThePageAndDestroyingReturnsTheLibraryPages) 
 
 TEST_F(MainWindowTest, GrabWritesAPictureOfEveryPageAndTheirTitles) {
   Start(2);
-  const QString dir = QDir::temp().filePath("kestrel_grab_test");
+  // A folder of this process: two test runs side by side must not share it.
+  const QString dir = QDir::temp().filePath(QString("kestrel_grab_test_%1").arg(QCoreApplication::applicationPid()));
   QDir(dir).removeRecursively();
   ASSERT_TRUE(GrabPages(*window_, dir.toStdString()));
   QFile list(QDir(dir).filePath("pages.txt"));
