@@ -84,15 +84,10 @@ void CAsyncTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {
     m_reportShown = false;
     m_hasErrors = m_context->failListCount != 0;
     m_runState = kRunIdle;
-    // A run that never reached the bus has nothing to show but that.
-    if (m_context->waitStatus != 0)
-      if (const TestRow* row = RowOfMode(kAsyncRows, m_lastRun)) SetStatus(*this, row->text, Text(kWaitErrorText));
-    Refresh();
-  } else if (const TestRow* row = RowOfMode(kAsyncRows, mode)) {
-    const auto errors = static_cast<int32_t>(wParam);
-    SetStatus(*this, row->text, ErrorsText(errors, layout_a::Final(lParam)));
-    SetBar(*this, row->bar, static_cast<int>(lParam & 0xFF));
   }
+  // A run that never reached the bus has nothing to show but that.
+  ShowHostProgress(*this, kAsyncRows, m_lastRun, m_context->waitStatus != 0, wParam, lParam);
+  if (mode == 0) Refresh();
   s_pending.fetch_sub(1);
 }
 

@@ -95,13 +95,9 @@ void CSyncTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {
     m_reportShown = false;
     m_hasErrors = m_context->failListCount != 0;
     m_runState = kRunIdle;
-    if (m_context->waitStatus != 0)
-      if (const TestRow* row = RowOfMode(kSyncRows, m_lastRun.value)) SetStatus(*this, row->text, Text(kWaitErrorText));
-    Refresh();
-  } else if (const TestRow* row = RowOfMode(kSyncRows, mode)) {
-    SetStatus(*this, row->text, ErrorsText(static_cast<int32_t>(wParam), layout_a::Final(lParam)));
-    SetBar(*this, row->bar, static_cast<int>(lParam & 0xFF));
   }
+  ShowHostProgress(*this, kSyncRows, m_lastRun.value, m_context->waitStatus != 0, wParam, lParam);
+  if (mode == 0) Refresh();
   s_pending.fetch_sub(1);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // What the test pages share in drawing: a row's controls from its state, the
-// status texts, the report opened or its failure told, the stop that failed.
+// status texts, a host worker's progress, the report opened or its failure
+// told, the stop that failed.
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
 #include "monitor/tests/CTestReport.h"
 #include "monitor/tests/TestPageRules.h"
+#include "monitor/tests/TestProgress.h"
 #include "platform/ui/Dialog.h"
 
 namespace test_page {
@@ -29,6 +32,24 @@ void ApplyRow(ui::Dialog& page, const TestRow& row, const RowState& state);
 void SetStatus(ui::Dialog& page, uint32_t textId, const QString& text);
 void SetBar(ui::Dialog& page, uint32_t barId, int value);
 void InitBars(ui::Dialog& page, const TestRow* rows, size_t count);
+
+// What a host worker's progress message (layout A) shows on its page's rows:
+// a running mode's row gets its error text and bar; at the end of a run
+// (mode 0) that never reached the hardware, the row of lastMode reads
+// "Ошибка ожидания". The page keeps its own state.
+template <size_t N>
+void ShowHostProgress(ui::Dialog& page, const std::array<TestRow, N>& rows, uint32_t lastMode, bool waitedInVain,
+                      uintptr_t wParam, intptr_t lParam) {
+  const uint32_t mode = layout_a::Mode(lParam);
+  const TestRow* row = RowOfMode(rows, mode != 0 ? mode : lastMode);
+  if (!row) return;
+  if (mode == 0) {
+    if (waitedInVain) SetStatus(page, row->text, Text(kWaitErrorText));
+    return;
+  }
+  SetStatus(page, row->text, ErrorsText(static_cast<int32_t>(wParam), layout_a::Final(lParam)));
+  SetBar(page, row->bar, static_cast<int>(lParam & 0xFF));
+}
 
 // Writes the report once per run (write returns false when it could not),
 // then opens it maximised with the desktop's default action. A report that
