@@ -19,8 +19,6 @@ class CTestReport;
 namespace console {
 
 inline constexpr int kWatchPollMs = 100;
-inline constexpr uint32_t kErrorsText = 12115, kNoErrorsText = 12116, kWaitErrorText = 12117,
-                          kErrorsOfWordsText = 12118;
 
 // The worker's progress messages, in order, taken on the console's thread
 // the way a page takes them off its queue.

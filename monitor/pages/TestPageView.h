@@ -16,8 +16,6 @@
 
 namespace test_page {
 
-inline constexpr uint32_t kErrorsText = 12115, kNoErrorsText = 12116, kWaitErrorText = 12117,
-                          kErrorsOfWordsText = 12118;
 inline constexpr uint32_t kDeviceInitMessage = 10006, kStopFailedMessage = 10007, kReportFailedMessage = 10020;
 inline constexpr int kWorkerWaitMs = 1000;
 

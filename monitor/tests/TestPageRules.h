@@ -10,6 +10,11 @@ inline constexpr uint32_t kRunIdle = 0;
 inline constexpr uint32_t kRunReport = 1000;
 inline constexpr uint32_t kReportButton = 1086;
 
+// The string ids of a row's status texts: "Ошибок: %d", "Ошибок нет",
+// "Ошибка ожидания", "Ошибок: %d из %d".
+inline constexpr uint32_t kErrorsText = 12115, kNoErrorsText = 12116, kWaitErrorText = 12117,
+                          kErrorsOfWordsText = 12118;
+
 struct TestRow {
   uint32_t button, bar, text, loop;  // control ids
   uint32_t label;                    // string id of the button's idle label

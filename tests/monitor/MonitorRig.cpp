@@ -1,5 +1,6 @@
 #include "tests/monitor/MonitorRig.h"
 
+#include "monitor/core/StartUp.h"
 #include "platform/os/Modules.h"
 
 namespace monitor_test {
@@ -40,6 +41,13 @@ FakeVornexState& MonitorTest::Fake(const CBoardDevice& device) {
 CBoardDevice& MonitorTest::Open(int32_t board, const LibraryFiles& files) {
   devices_.push_back(std::make_unique<CBoardDevice>(board, files));
   return *devices_.back();
+}
+
+CBoardDevice& MonitorTest::StartBoard(const sim::BoardConfig& board) {
+  Boot({board});
+  CBoardDevice& device = Open(0);
+  InitializeBoard(device);
+  return device;
 }
 
 }  // namespace monitor_test

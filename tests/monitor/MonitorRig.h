@@ -43,6 +43,8 @@ class MonitorTest : public testing::Test, public WithQtApp {
   // Made by tests; released in TearDown before the machine goes.
   std::vector<std::unique_ptr<CBoardDevice>> devices_;
   CBoardDevice& Open(int32_t board = 0, const LibraryFiles& files = {});
+  // One board on the bus, opened and set up as the monitor's start-up does.
+  CBoardDevice& StartBoard(const sim::BoardConfig& board);
 
   ui::ShellRecorder shell_;
 

@@ -14,7 +14,6 @@
 #include <map>
 #include <tuple>
 
-#include "monitor/core/StartUp.h"
 #include "monitor/pages/CSyncTestPage.h"
 #include "monitor/pages/CTestRunPage.h"
 #include "tests/monitor/MonitorRig.h"
@@ -31,9 +30,7 @@ template <typename Page>
 class PageFixture : public MonitorTest {
  protected:
   CBoardDevice& Start(sim::BoardConfig board) {
-    Boot({board});
-    CBoardDevice& device = Open(0);
-    InitializeBoard(device);
+    CBoardDevice& device = StartBoard(board);
     page_ = std::make_unique<Page>();
     page_->SetDevice(&device);
     EXPECT_TRUE(page_->Create(&host_));

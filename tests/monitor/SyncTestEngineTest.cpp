@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "boardlib/XKESTREL.h"
-#include "monitor/core/StartUp.h"
 #include "monitor/tests/AdcFifoAccess.h"
 #include "monitor/tests/AdcFifoWorker.h"
 #include "monitor/tests/DdcTest.h"
@@ -127,12 +126,7 @@ TEST(TestRunState, SumsGrowOverALoopRunAndTimeOutsShow) {
 
 class SyncEngineTest : public MonitorTest {
  protected:
-  CBoardDevice& Start(sim::BoardConfig board) {
-    Boot({board});
-    CBoardDevice& device = Open(0);
-    InitializeBoard(device);
-    return device;
-  }
+  CBoardDevice& Start(sim::BoardConfig board) { return StartBoard(board); }
   TestContext& RunAdc(CBoardDevice& device, uint32_t mode) {
     context_->Clear();
     context_->device = &device;

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "monitor/core/StartUp.h"
 #include "monitor/tests/AsyncBusTests.h"
 #include "monitor/tests/HostTestWorker.h"
 #include "monitor/tests/InternalMemoryWorker.h"
@@ -43,12 +42,7 @@ class RecordingSink : public TestProgressSink {
 
 class TestEngineTest : public MonitorTest {
  protected:
-  CBoardDevice& Start(sim::BoardConfig board) {
-    Boot({board});
-    CBoardDevice& device = Open(0);
-    InitializeBoard(device);
-    return device;
-  }
+  CBoardDevice& Start(sim::BoardConfig board) { return StartBoard(board); }
   // A single or loop run of an asynchronous bus test, to its end.
   void RunBus(CBoardDevice& device, uint32_t mode) {
     context_.Clear();

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "monitor/core/StartUp.h"
 #include "monitor/pages/CAsyncTestPage.h"
 #include "monitor/pages/CMemoryTestPage.h"
 #include "tests/monitor/MonitorRig.h"
@@ -26,9 +25,7 @@ template <typename Page>
 class TestPageFixture : public MonitorTest {
  protected:
   void Start(sim::BoardConfig board) {
-    Boot({board});
-    CBoardDevice& device = Open(0);
-    InitializeBoard(device);
+    CBoardDevice& device = StartBoard(board);
     page_ = std::make_unique<Page>();
     page_->SetDevice(&device);
     ASSERT_TRUE(page_->Create(&host_));
