@@ -39,6 +39,9 @@ class ProgramContext {
   // Sleeps up to the timeout or until a host interrupt arrives; false when the
   // program must stop (warm reset, board removed).
   virtual bool Wait(std::chrono::microseconds timeout) = 0;
+  // Busy for that long on the board's clock: host interrupts stay pending
+  // for later. False when the program must stop.
+  virtual bool Pause(std::chrono::microseconds duration) = 0;
   // Host interrupts received since the last call.
   virtual uint32_t TakeHostInterrupts() = 0;
 
