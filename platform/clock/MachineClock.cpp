@@ -22,6 +22,7 @@ struct ThreadState {
   // a model thread at work between touches of the clock is not behind.
   std::optional<clockid_t> cpu;
   int64_t cpuAtTouch = 0;
+  int64_t dueSince = 0;  // wall time a timed wait ran out, while it has not ended
 };
 }  // namespace detail
 
@@ -68,15 +69,31 @@ struct Machine {
   // Moves machine time on to the wall time `wall`, except past the hold of a
   // running model thread: its last touch, plus the CPU time it has had since
   // (at work, not behind), plus the slack.
+  // A model thread whose timed wait has run out is due as much as a running
+  // one: it holds the clock from the moment its deadline came.
   void AdvanceLocked(int64_t wall) {
     int64_t hold = INT64_MAX;
     for (ThreadState* t : threads) {
-      if (t->role != Role::Model || t->waiting || wall - t->touched <= kSlack) continue;
-      const int64_t worked = t->cpu ? CpuNanos(*t->cpu) - t->cpuAtTouch : 0;
-      hold = std::min(hold, std::max(t->touched + worked, wall - kMaxHold) + kSlack);
+      if (t->role != Role::Model) continue;
+      int64_t since;  // wall time from which the thread has been due
+      if (!t->waiting) {
+        if (wall - t->touched <= kSlack) continue;
+        since = t->touched + (t->cpu ? CpuNanos(*t->cpu) - t->cpuAtTouch : 0);
+      } else if (t->deadline != kNever) {
+        const int64_t deadline = t->deadline.time_since_epoch().count();
+        since = deadline > time ? lastWall + (deadline - time) : t->dueSince;
+      } else {
+        continue;
+      }
+      hold = std::min(hold, std::max(since, wall - kMaxHold) + kSlack);
     }
     const int64_t reach = std::min(wall, hold);
+    const int64_t before = time;
     if (reach > lastWall) time += reach - lastWall;
+    for (ThreadState* t : threads) {
+      const int64_t deadline = t->deadline.time_since_epoch().count();
+      if (t->waiting && deadline > before && deadline <= time) t->dueSince = lastWall + (deadline - before);
+    }
     lastWall = std::max(lastWall, wall);
   }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -49,10 +50,15 @@ TEST(MachineClock, ParsesTheTwoModesAndNothingElse) {
   }
 }
 
-TEST(MachineClock, PinnedRealTimeIgnoresALaterFastRequest) {
-  machine::PinRealTime();
-  machine::SetMode(machine::Mode::Fast);
-  EXPECT_EQ(machine::GetMode(), machine::Mode::Real);
+// In a child process: the pin lasts for the rest of the process.
+TEST(MachineClockDeathTest, PinnedRealTimeIgnoresALaterFastRequest) {
+  EXPECT_EXIT(
+      {
+        machine::PinRealTime();
+        machine::SetMode(machine::Mode::Fast);
+        std::exit(machine::GetMode() == machine::Mode::Real ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Every wait of the host comes back after its time on the machine clock, in
@@ -122,29 +128,44 @@ TEST(MachineClock, FastTimeWaitsForAThreadThatRuns) {
 }
 
 // A model thread that has work but no CPU holds the clock: a host sleep that
-// began before it stalled ends only after it has run again. The model thread
-// is kept off by a lock the test holds for a while of wall time.
+// began before it stalled ends only after it has run again. The test keeps
+// the model thread off with a lock it holds for a while of wall time: in the
+// middle of its work, or as its timed wait runs out (the thread cannot take
+// its lock back to return).
 TEST(MachineClock, AStalledModelThreadHoldsTheHostsWaits) {
-  for (machine::Mode mode : {machine::Mode::Real, machine::Mode::Fast}) {
-    ClockMode scoped(mode);
-    std::mutex cpu;
-    std::unique_lock holding(cpu);
-    std::atomic<bool> modelRan{false};
-    std::thread model = machine::StartThread(machine::Role::Model, [&] {
-      std::lock_guard lock(cpu);
-      modelRan = true;
-      machine::Clock::now();  // it runs again
-    });
-    std::atomic<bool> modelRanFirst{false};
-    std::thread host = machine::StartThread(machine::Role::Host, [&] {
-      machine::SleepFor(20ms);
-      modelRanFirst = modelRan.load();
-    });
-    std::this_thread::sleep_for(150ms);  // the stall, in wall time
-    holding.unlock();
-    host.join();
-    model.join();
-    EXPECT_TRUE(modelRanFirst) << (mode == machine::Mode::Fast ? "fast" : "real");
+  enum class Stall { Working, TimedOut };
+  for (Stall stall : {Stall::Working, Stall::TimedOut}) {
+    for (machine::Mode mode : {machine::Mode::Real, machine::Mode::Fast}) {
+      ClockMode scoped(mode);
+      std::mutex cpu;
+      std::condition_variable never;
+      std::atomic<bool> waiting{false}, modelRan{false};
+      std::unique_lock holding(cpu, std::defer_lock);
+      if (stall == Stall::Working) holding.lock();
+      std::thread model = machine::StartThread(machine::Role::Model, [&] {
+        std::unique_lock lock(cpu);
+        if (stall == Stall::TimedOut) {
+          waiting = true;
+          machine::WaitFor(never, lock, 5ms, [] { return false; });
+        }
+        modelRan = true;
+      });
+      if (stall == Stall::TimedOut) {
+        while (!waiting) std::this_thread::yield();
+        holding.lock();  // only once the model thread waits: the wait gave the lock up
+      }
+      std::atomic<bool> modelRanFirst{false};
+      std::thread host = machine::StartThread(machine::Role::Host, [&] {
+        machine::SleepFor(20ms);
+        modelRanFirst = modelRan.load();
+      });
+      std::this_thread::sleep_for(150ms);  // the stall, in wall time
+      holding.unlock();
+      host.join();
+      model.join();
+      EXPECT_TRUE(modelRanFirst) << (stall == Stall::Working ? "working, " : "timed out, ")
+                                 << (mode == machine::Mode::Fast ? "fast" : "real");
+    }
   }
 }
 
