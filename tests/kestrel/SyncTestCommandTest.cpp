@@ -120,8 +120,9 @@ TEST_F(KestrelTest, FullRunShowsTheStepsAStalledProgramTimesOut) {
 
 TEST_F(KestrelTest, CtrlCStopsTheFullRunAndTheBoardPassesAfter) {
   Boot();
+  // Four seconds of the machine's time: the run's own steps are timed on it.
   std::thread interrupt([this] {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    machine::SleepFor(std::chrono::seconds(4));
     stop_ = true;
   });
   const Outcome run = Kestrel({"--json", "test", "all"});
