@@ -10,13 +10,14 @@
 #
 #   bash scripts/load-check.sh [BIN_DIR] [RUNS]     (default build/release/bin, 20)
 #   LOAD_CLOCK=fast bash scripts/load-check.sh       the same on the fast clock
+#   LOAD_FAULTS="fifo_drop:100" ...                  other faults to compare
 set -u
 
 BIN=${1:-build/release/bin}
 RUNS=${2:-20}
 CLOCK=${LOAD_CLOCK:-real}
 LIMIT=${LOAD_LIMIT:-1800}  # seconds any background load may live
-FAULTS=(fifo_drop:100 ddc_fifo_drop:1000 dsp_program_stall:200 dsp_program_stall:206 fifo_never_ready)
+read -r -a FAULTS <<<"${LOAD_FAULTS:-fifo_drop:100 ddc_fifo_drop:1000 dsp_program_stall:200 dsp_program_stall:206 fifo_never_ready}"
 WORK=$(mktemp -d)
 LOAD_PIDS=()
 failures=0

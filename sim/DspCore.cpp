@@ -97,15 +97,22 @@ void DspCore::WriteBytes(uint32_t address, const void* source, size_t length) {
 }
 void DspCore::RaiseHostInterrupt() { host_.RaiseHostInterrupt(); }
 
+namespace {
+// kForever does not fit the clock's nanoseconds: it is no deadline at all.
+machine::TimePoint Deadline(std::chrono::microseconds timeout) {
+  return timeout == ProgramContext::kForever ? machine::kNever : machine::After(timeout);
+}
+}  // namespace
+
 bool DspCore::Wait(std::chrono::microseconds timeout) {
   std::unique_lock lock(mutex_);
-  machine::WaitFor(wake_, lock, timeout, [this] { return stop_ || pendingInterrupts_ > 0; });
+  machine::WaitUntil(wake_, lock, Deadline(timeout), [this] { return stop_ || pendingInterrupts_ > 0; });
   return !stop_;
 }
 
 bool DspCore::Pause(std::chrono::microseconds duration) {
   std::unique_lock lock(mutex_);
-  machine::WaitFor(wake_, lock, duration, [this] { return stop_; });
+  machine::WaitUntil(wake_, lock, Deadline(duration), [this] { return stop_; });
   return !stop_;
 }
 
