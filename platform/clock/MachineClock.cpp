@@ -1,12 +1,8 @@
 #include "platform/clock/MachineClock.h"
 
-#include <pthread.h>
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace machine {
@@ -18,10 +14,6 @@ struct ThreadState {
   std::condition_variable* cv = nullptr;  // what a waiting thread waits on
   TimePoint deadline = kNever;
   int64_t touched = 0;  // wall time this thread last ran clock code
-  // The thread's CPU time clock once it runs, and its reading at the touch:
-  // a model thread at work between touches of the clock is not behind.
-  std::optional<clockid_t> cpu;
-  int64_t cpuAtTouch = 0;
   int64_t dueSince = 0;  // wall time a timed wait ran out, while it has not ended
 };
 }  // namespace detail
@@ -45,17 +37,8 @@ int64_t WallNanos() {
   return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t CpuNanos(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
 // Notes that t runs at wall time `wall`.
-void Touch(ThreadState& t, int64_t wall) {
-  t.touched = wall;
-  if (t.role == Role::Model && t.cpu) t.cpuAtTouch = CpuNanos(*t.cpu);
-}
+void Touch(ThreadState& t, int64_t wall) { t.touched = wall; }
 
 struct Machine {
   std::mutex mutex;
@@ -67,8 +50,9 @@ struct Machine {
   std::atomic<bool> pinned{false};
 
   // Moves machine time on to the wall time `wall`, except past the hold of a
-  // running model thread: its last touch, plus the CPU time it has had since
-  // (at work, not behind), plus the slack.
+  // running model thread: its last touch plus the slack. Work the model does
+  // between touches takes no board time (the board would do it in a moment),
+  // so the host never sees a block of it late, however long it takes the PC.
   // A model thread whose timed wait has run out is due as much as a running
   // one: it holds the clock from the moment its deadline came.
   void AdvanceLocked(int64_t wall) {
@@ -78,7 +62,7 @@ struct Machine {
       int64_t since;  // wall time from which the thread has been due
       if (!t->waiting) {
         if (wall - t->touched <= kSlack) continue;
-        since = t->touched + (t->cpu ? CpuNanos(*t->cpu) - t->cpuAtTouch : 0);
+        since = t->touched;
       } else if (t->deadline != kNever) {
         const int64_t deadline = t->deadline.time_since_epoch().count();
         since = deadline > time ? lastWall + (deadline - time) : t->dueSince;
@@ -171,11 +155,8 @@ ThreadState* Reserve(Role role) {
 }
 
 void Bind(ThreadState* state) {
-  clockid_t cpu;
-  const bool haveCpu = pthread_getcpuclockid(pthread_self(), &cpu) == 0;
   Machine& m = TheMachine();
   std::lock_guard lock(m.mutex);
-  if (haveCpu) state->cpu = cpu;
   m.AdvanceLocked(WallNanos());
   Touch(*state, WallNanos());
   tSelf = state;

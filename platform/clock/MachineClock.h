@@ -6,10 +6,11 @@
 // late because the PC was busy.
 //
 // Real mode follows the wall clock. It lags it only while a model thread has
-// due work it is not getting the CPU for: a model thread that runs (it is not
-// in a clocked wait) holds the clock at its last touch of the clock plus the
-// CPU time it has had since plus a short slack. At work it keeps up; starved
-// (a busy PC) or blocked it holds the clock. A thread woken from a clocked
+// due work not yet done: a model thread that runs (it is not in a clocked
+// wait) holds the clock at its last touch of the clock plus a short slack.
+// Model threads touch the clock every few microseconds of board time, so a
+// starved one (a busy PC) holds the clock, and so does one in the middle of
+// work the board would have done at once. A thread woken from a clocked
 // wait counts as running from the moment it was woken, so an interrupt the DSP
 // has not taken yet holds the clock too. A hold lasts at most a second: a
 // model thread kept off that long is stuck, not slow, and the host must still
