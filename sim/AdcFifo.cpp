@@ -4,12 +4,9 @@
 
 namespace sim {
 
-namespace {
-constexpr auto kPollInterval = std::chrono::microseconds(20);
-}
-
 AdcFifo::AdcFifo(const SignalSource& source, const ClockSynth& clock, const Faults& faults, EventFn event)
-    : source_(source), clock_(clock), faults_(faults), event_(std::move(event)), thread_([this] { EventLoop(); }) {}
+    : source_(source), clock_(clock), faults_(faults), event_(std::move(event)),
+      thread_(machine::StartThread(machine::Role::Model, [this] { EventLoop(); })) {}
 
 AdcFifo::~AdcFifo() { Shutdown(); }
 
@@ -18,7 +15,7 @@ void AdcFifo::Shutdown() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  wake_.notify_all();
+  machine::NotifyAll(wake_);
   if (thread_.joinable()) thread_.join();
 }
 
@@ -63,8 +60,8 @@ void AdcFifo::SetRun(bool run) {
     std::lock_guard lock(mutex_);
     FillLocked(Clock::now());
     run_ = run;
+    ChangedLocked();
   }
-  wake_.notify_all();
 }
 
 void AdcFifo::SetMode(uint16_t mode) {
@@ -77,6 +74,7 @@ void AdcFifo::SetMode(uint16_t mode) {
     reads_ = 0;
     popsSinceEvent_ = 0;
     eventOutstanding_ = false;
+    ChangedLocked();
   }
   mode_ = mode & ~kModeClear;
 }
@@ -86,8 +84,8 @@ void AdcFifo::SetConfig(uint16_t config) {
     std::lock_guard lock(mutex_);
     FillLocked(Clock::now());
     config_ = config;
+    ChangedLocked();
   }
-  wake_.notify_all();
 }
 
 // An empty FIFO repeats its last word on the bus.
@@ -102,7 +100,7 @@ uint16_t AdcFifo::Pop() {
     return lastRead_;
   };
   // The reader's reads answer an event, whatever a faulty FIFO hands out.
-  ++popsSinceEvent_;
+  if (++popsSinceEvent_ == Threshold() && eventOutstanding_) ChangedLocked();
   const uint64_t n = reads_++;
   if (faults_.fifoRepeatAfter && n == *faults_.fifoRepeatAfter) return lastRead_;
   if (faults_.fifoDropAfter && n == *faults_.fifoDropAfter) take();
@@ -138,22 +136,34 @@ bool AdcFifo::EventDueLocked() {
   return true;
 }
 
+void AdcFifo::ChangedLocked() {
+  ++changes_;
+  machine::NotifyAll(wake_);
+}
+
+machine::TimePoint AdcFifo::NextEventLocked(Clock::time_point now) const {
+  const uint32_t rate = clock_.SampleRateHz();
+  if (!ActiveLocked() || !(config_ & kConfigEventEnable) || eventOutstanding_ || faults_.fifoNeverReady || rate == 0)
+    return machine::kNever;
+  const uint64_t missing = Threshold() > level_ ? Threshold() - level_ : 0;
+  // Rounded up, so the words are there when the thread looks.
+  return now + std::chrono::nanoseconds((missing * 1'000'000'000ULL + rate - 1) / rate + 1);
+}
+
 void AdcFifo::EventLoop() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    if (!ActiveLocked() || !(config_ & kConfigEventEnable)) {
-      wake_.wait(lock);
-      continue;
-    }
-    FillLocked(Clock::now());
-    if (EventDueLocked()) {
+    const uint64_t seen = changes_;
+    const auto now = Clock::now();
+    FillLocked(now);
+    if ((config_ & kConfigEventEnable) && ActiveLocked() && EventDueLocked()) {
       // Outside the lock: the EDMA reads this FIFO while it serves the event.
       lock.unlock();
       event_();
       lock.lock();
       continue;
     }
-    wake_.wait_for(lock, kPollInterval);
+    machine::WaitUntil(wake_, lock, NextEventLocked(now), [&] { return stop_ || changes_ != seen; });
   }
 }
 

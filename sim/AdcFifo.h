@@ -4,16 +4,18 @@
 // test mode (it counts words written, so a full FIFO loses nothing), or samples
 // of the selected channel. The fill is computed from elapsed time whenever the
 // FIFO is looked at; a model thread does the looking while EDMA events are
-// enabled, and raises one event per threshold's worth of words.
+// enabled, and raises one event per threshold's worth of words. Time is the
+// machine's clock, so a host that lost the CPU finds no more words than the
+// board would have made.
 
 #include <array>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+#include "platform/clock/MachineClock.h"
 #include "sim/ClockSynth.h"
 #include "sim/SignalSource.h"
 #include "sim/SimConfig.h"
@@ -47,13 +49,17 @@ class AdcFifo {
   uint64_t EventsRaised() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = machine::Clock;
   void FillLocked(Clock::time_point now);
   bool ActiveLocked() const;
   size_t Threshold() const;  // words per data-ready and per EDMA event
   bool ReadyLocked() const;
   bool EventDueLocked();
   void EventLoop();
+  // When the next event can be due: kNever while only a reader or a register
+  // write can make it so.
+  machine::TimePoint NextEventLocked(Clock::time_point now) const;
+  void ChangedLocked();
 
   const SignalSource& source_;
   const ClockSynth& clock_;
@@ -75,6 +81,7 @@ class AdcFifo {
   uint64_t popsSinceEvent_ = 0;
   bool eventOutstanding_ = false;
   uint64_t events_ = 0;
+  uint64_t changes_ = 0;     // register writes and answered events, for the event thread
   std::thread thread_;
 };
 

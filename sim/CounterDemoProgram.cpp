@@ -1,6 +1,6 @@
 #include "sim/CounterDemoProgram.h"
 
-#include <chrono>
+#include "platform/clock/MachineClock.h"
 
 namespace sim {
 
@@ -14,7 +14,7 @@ const char* CounterDemoProgram::Name() const {
 }
 
 void CounterDemoProgram::Run(ProgramContext& context) {
-  using Clock = std::chrono::steady_clock;
+  using Clock = machine::Clock;
   const auto tick = std::chrono::microseconds(kTickMicroseconds);
   const bool periodic = mode_ == DemoInterrupts::kRaiseEveryPeriod;
   uint32_t counter = 0, raised = 0, received = 0;

@@ -1,5 +1,6 @@
 #include "sim/DspCore.h"
 
+#include "platform/clock/MachineClock.h"
 #include "sim/ProgramRegistry.h"
 
 namespace sim {
@@ -20,7 +21,7 @@ void DspCore::Stop() {
       return;
     }
   }
-  wake_.notify_all();
+  machine::NotifyAll(wake_);
   if (thread_.joinable()) thread_.join();
   std::lock_guard lock(mutex_);
   program_.reset();
@@ -44,7 +45,7 @@ void DspCore::DspInt() {
     if (state_ == State::Running) {
       ++pendingInterrupts_;
       ++interrupts_;
-      wake_.notify_all();
+      machine::NotifyAll(wake_);
       return;
     }
   }
@@ -55,7 +56,7 @@ void DspCore::DspInt() {
   state_ = State::Running;
   ++starts_;
   program_ = CreateProgramModel(signature, faults_);
-  if (program_) thread_ = std::thread([this] { program_->Run(*this); });
+  if (program_) thread_ = machine::StartThread(machine::Role::Model, [this] { program_->Run(*this); });
 }
 
 DspCore::State DspCore::GetState() const {
@@ -96,9 +97,22 @@ void DspCore::WriteBytes(uint32_t address, const void* source, size_t length) {
 }
 void DspCore::RaiseHostInterrupt() { host_.RaiseHostInterrupt(); }
 
+namespace {
+// kForever does not fit the clock's nanoseconds: it is no deadline at all.
+machine::TimePoint Deadline(std::chrono::microseconds timeout) {
+  return timeout == ProgramContext::kForever ? machine::kNever : machine::After(timeout);
+}
+}  // namespace
+
 bool DspCore::Wait(std::chrono::microseconds timeout) {
   std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, timeout, [this] { return stop_ || pendingInterrupts_ > 0; });
+  machine::WaitUntil(wake_, lock, Deadline(timeout), [this] { return stop_ || pendingInterrupts_ > 0; });
+  return !stop_;
+}
+
+bool DspCore::Pause(std::chrono::microseconds duration) {
+  std::unique_lock lock(mutex_);
+  machine::WaitUntil(wake_, lock, Deadline(duration), [this] { return stop_; });
   return !stop_;
 }
 

@@ -46,6 +46,7 @@ class DspCore final : private ProgramContext {
   void WriteBytes(uint32_t address, const void* source, size_t length) override;
   void RaiseHostInterrupt() override;
   bool Wait(std::chrono::microseconds timeout) override;
+  bool Pause(std::chrono::microseconds duration) override;
   uint32_t TakeHostInterrupts() override;
   void Stop();
   bool OnModelThread() const;

@@ -3,6 +3,8 @@
 #include <bit>
 #include <iterator>
 
+#include "platform/clock/MachineClock.h"
+
 namespace sim {
 
 namespace {
@@ -54,14 +56,14 @@ const RegisterSpec EdmaController::kRegisterTable[] = {
 };
 
 EdmaController::EdmaController(DspBus& dsp, std::optional<unsigned> stuck)
-    : dsp_(dsp), stuck_(stuck), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this), worker_([this] { Worker(); }) {}
+    : dsp_(dsp), stuck_(stuck), bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this), worker_(machine::StartThread(machine::Role::Model, [this] { Worker(); })) {}
 
 EdmaController::~EdmaController() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  wake_.notify_all();
+  machine::NotifyAll(wake_);
   worker_.join();
 }
 
@@ -132,7 +134,7 @@ void EdmaController::Latch(uint64_t channels, bool force) {
     std::lock_guard lock(mutex_);
     queued_ |= runnable;
   }
-  wake_.notify_one();
+  machine::NotifyAll(wake_);
 }
 
 // Transfers run one at a time on this thread, without the lock: a transfer may
@@ -140,7 +142,7 @@ void EdmaController::Latch(uint64_t channels, bool force) {
 void EdmaController::Worker() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || queued_; });
+    machine::WaitUntil(wake_, lock, machine::kNever, [this] { return stop_ || queued_; });
     if (stop_) return;
     const unsigned channel = static_cast<unsigned>(std::countr_zero(queued_));
     queued_ &= queued_ - 1;

@@ -4,7 +4,7 @@ namespace sim {
 
 void IdleProgram::Run(ProgramContext& context) {
   // Host interrupts end a wait early; they are taken and ignored.
-  while (context.Wait(std::chrono::milliseconds(100))) context.TakeHostInterrupts();
+  while (context.Wait(ProgramContext::kForever)) context.TakeHostInterrupts();
 }
 
 }  // namespace sim

@@ -46,7 +46,7 @@ void Isl5216::Write(uint32_t address, uint32_t value) {
   if (address >= 0xF800) ++globalWrites_[address - 0xF800];
   if (address == kSyncStrobe1 || address == kSyncStrobe2) Synchronise();
   if (address == kDetectorResult) {
-    armedAt_ = std::chrono::steady_clock::now();
+    armedAt_ = machine::Clock::now();
     armed_ = true;
   }
 }
@@ -100,7 +100,7 @@ bool Isl5216::DetectorReady() {
   if (!armed_ || clockHz == 0) return false;
   const uint32_t control = globals_[kDetectorControl - 0xF800];
   const double seconds = ((control & 0xFFFF) + 2.0) / clockHz;
-  return std::chrono::steady_clock::now() - armedAt_ >= std::chrono::duration<double>(seconds);
+  return machine::Clock::now() - armedAt_ >= std::chrono::duration<double>(seconds);
 }
 
 // Peak detector (type 1) reports the peak level, the integrating ones the RMS

@@ -11,11 +11,11 @@
 // Not thread-safe: the mezzanine serialises access.
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "platform/clock/MachineClock.h"
 #include "sim/ClockSynth.h"
 #include "sim/DdcStream.h"
 #include "sim/SignalSource.h"
@@ -66,7 +66,7 @@ class Isl5216 {
   std::array<Channel, kChannels> channels_{};
   std::array<uint32_t, kGlobalRegisters> globals_{};
   std::array<uint64_t, kGlobalRegisters> globalWrites_{};
-  std::chrono::steady_clock::time_point armedAt_;
+  machine::TimePoint armedAt_;  // on the machine clock, as the board counts its samples
   bool armed_ = false;  // re-armed and measuring, or holding its result
   std::vector<std::pair<uint32_t, uint32_t>> dropped_;  // register address, bits stored as 0
   std::array<DdcStream, kChannels> streams_;

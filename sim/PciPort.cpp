@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/clock/MachineClock.h"
+
 namespace sim {
 
 const RegisterSpec PciPort::kRegisterTable[] = {
@@ -21,14 +23,14 @@ PciPort::PciPort(DspBus& dsp, HostPort& hostPort, bool raiseInterruptAfterMaster
       raiseInterrupt_(raiseInterruptAfterMaster),
       bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this),
       buffer_(0x10000),
-      engine_([this] { Engine(); }) {}
+      engine_(machine::StartThread(machine::Role::Model, [this] { Engine(); })) {}
 
 PciPort::~PciPort() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  wake_.notify_all();
+  machine::NotifyAll(wake_);
   engine_.join();
 }
 
@@ -58,7 +60,7 @@ void PciPort::OnPcimc(void* self, uint32_t value) {
     std::lock_guard lock(port->mutex_);
     port->started_ = true;
   }
-  port->wake_.notify_one();
+  machine::NotifyAll(port->wake_);
 }
 
 void PciPort::OnHdcr(void* self, uint32_t value) {
@@ -72,7 +74,7 @@ uint32_t PciPort::ReadHdcr(void* self, uint32_t) {
 void PciPort::Engine() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || started_; });
+    machine::WaitUntil(wake_, lock, machine::kNever, [this] { return stop_ || started_; });
     if (stop_) return;
     started_ = false;
     busy_ = true;

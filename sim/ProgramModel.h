@@ -37,8 +37,14 @@ class ProgramContext {
   virtual void WriteBytes(uint32_t address, const void* source, size_t length) = 0;
   virtual void RaiseHostInterrupt() = 0;
   // Sleeps up to the timeout or until a host interrupt arrives; false when the
-  // program must stop (warm reset, board removed).
+  // program must stop (warm reset, board removed). A program with nothing to
+  // do until the host asks waits kForever: a DSP idling in its loop is not
+  // behind, so it must not wake for nothing and hold the machine clock.
+  static constexpr std::chrono::microseconds kForever = std::chrono::microseconds::max();
   virtual bool Wait(std::chrono::microseconds timeout) = 0;
+  // Busy for that long on the board's clock: host interrupts stay pending
+  // for later. False when the program must stop.
+  virtual bool Pause(std::chrono::microseconds duration) = 0;
   // Host interrupts received since the last call.
   virtual uint32_t TakeHostInterrupts() = 0;
 
@@ -61,8 +67,7 @@ class RunStall {
 
 // What a stalled run does: nothing more, until a reset stops the program.
 inline void StallUntilReset(ProgramContext& context) {
-  while (context.Wait(std::chrono::milliseconds(50))) {
-  }
+  while (context.Wait(ProgramContext::kForever)) context.TakeHostInterrupts();
 }
 
 class ProgramModel {

@@ -90,7 +90,7 @@ void SdramTestProgram::Run(ProgramContext& context) {
   for (;;) {
     // The host writes its block, then interrupts: that starts a run.
     while (context.TakeHostInterrupts() == 0)
-      if (!context.Wait(std::chrono::milliseconds(50))) return;
+      if (!context.Wait(ProgramContext::kForever)) return;
     const uint32_t command = context.ReadWord(kCommand);
     const uint32_t passes = context.ReadWord(kPasses);
     for (uint32_t address : {kProgress, kPassesDone, kErrors, kEntryCount}) context.WriteWord(address, 0);

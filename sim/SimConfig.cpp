@@ -111,6 +111,12 @@ struct Parser {
     return true;
   }
 
+  bool Clock(std::string_view value) {
+    if (value != "real" && value != "fast") return Fail("clock", value, "real or fast");
+    config.fastClock = value == "fast";
+    return true;
+  }
+
   // memory: base and size of the memory the fault names.
   bool BadWordFault(std::string_view value, const std::vector<std::string_view>& args,
                     std::pair<uint64_t, uint64_t> memory, std::vector<BadWord>* list) {
@@ -259,8 +265,9 @@ struct Parser {
     if (key == "fpga") return Fpga(value);
     if (key == "faults") return value.empty() || FaultList(value);
     if (key == "signal") return Signal(value);
+    if (key == "clock") return Clock(value);
     error = "KESTREL_SIM: unknown key '" + std::string(key) +
-            "' (known: boards, config, chips, vendor, device, fpga, faults, signal)";
+            "' (known: boards, config, chips, vendor, device, fpga, faults, signal, clock)";
     return false;
   }
 };

@@ -90,6 +90,8 @@ struct BoardConfig {
 
 struct MachineConfig {
   unsigned boards = 1;
+  // The machine clock: real time, or fast (pauses skipped while every thread waits).
+  bool fastClock = false;
   BoardConfig board;  // every board of the machine is built from this
 };
 

@@ -4,9 +4,14 @@
 #include <new>
 #include <string>
 
+#include "platform/clock/MachineClock.h"
+
 namespace sim {
 
 SimMachine::SimMachine(const MachineConfig& config) {
+  // The machine's clock runs as the machine is described (a program with a
+  // window has pinned it to real time before).
+  machine::SetMode(config.fastClock ? machine::Mode::Fast : machine::Mode::Real);
   for (unsigned i = 0; i < config.boards; ++i) boards_.push_back(std::make_unique<Board>(config.board));
 }
 

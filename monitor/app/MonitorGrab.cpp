@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -13,6 +12,7 @@
 #include "monitor/app/CKESTREL_monitorDlg.h"
 #include "monitor/pages/CSignalPage.h"
 #include "monitor/signal/CGraphCtrl.h"
+#include "platform/clock/MachineClock.h"
 
 namespace {
 
@@ -23,16 +23,16 @@ constexpr int kShowTimeoutMs = 2000;
 // A spectrum averages sixteen blocks of the 100 ms tick.
 constexpr int kSpectrumSettleMs = 2000;
 
+// Settle times are the machine's: a board model behind the wall clock gets
+// its refreshes in before the picture.
 void RunEventsFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  const auto end = machine::Clock::now() + std::chrono::milliseconds(ms);
+  while (machine::Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 bool WaitUntilShown(const CKESTREL_monitorDlg& window, int index) {
-  QElapsedTimer timer;
-  timer.start();
-  while (window.CurrentPage() != index && timer.elapsed() < kShowTimeoutMs)
+  const auto end = machine::Clock::now() + std::chrono::milliseconds(kShowTimeoutMs);
+  while (window.CurrentPage() != index && machine::Clock::now() < end)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return window.CurrentPage() == index;
 }

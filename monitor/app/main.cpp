@@ -9,6 +9,7 @@
 
 #include "monitor/app/CMonitorApp.h"
 #include "monitor/app/MonitorShell.h"
+#include "platform/clock/MachineClock.h"
 #include "platform/os/Modules.h"
 #include "platform/ui/Shell.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "KESTREL_monitor: %s\n%s", arguments.error.c_str(), kUsage);
     return 2;
   }
+  // A window shows the board at its own pace, whatever KESTREL_SIM asks of the clock.
+  machine::PinRealTime();
   CMonitorApp::Options options = std::move(arguments.options);
   if (options.grabDir && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);

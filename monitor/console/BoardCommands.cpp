@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "common/Status.h"
 #include "monitor/console/Command.h"
@@ -14,6 +13,7 @@
 #include "monitor/core/DspAccess.h"
 #include "monitor/core/ProgramFileCheck.h"
 #include "monitor/core/StartUp.h"
+#include "platform/clock/MachineClock.h"
 
 #include <CLI/CLI.hpp>
 
@@ -133,11 +133,11 @@ void AddWait(CommandSet& set) {
   CLI::App* c = set.Add("wait", kHelpWait, kExampleWait, [ms]() -> Action {
     const uint32_t wait = NumberArgument("MS", Required("MS", *ms), 0, kMaxWaitMs);
     return [wait](Session& session, Reply& reply) {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+      const auto end = machine::Clock::now() + std::chrono::milliseconds(wait);
       // Ctrl-C ends the pause, and the script with it.
-      while (std::chrono::steady_clock::now() < end) {
+      for (auto now = machine::Clock::now(); now < end; now = machine::Clock::now()) {
         if (session.StopRequested()) throw BoardError(Text(kMsgInterrupted));
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kWaitSlice, end - std::chrono::steady_clock::now()));
+        machine::SleepFor(std::min<machine::Clock::duration>(kWaitSlice, end - now));
       }
       reply.json["ms"] = wait;
     };

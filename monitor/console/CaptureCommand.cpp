@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "common/Status.h"
@@ -17,6 +16,7 @@
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/signal/CSignalAcquisition.h"
 #include "monitor/signal/DisplaySettings.h"
+#include "platform/clock/MachineClock.h"
 
 #include <CLI/CLI.hpp>
 
@@ -43,10 +43,10 @@ void FetchBlocks(CBoardDevice& device, const SignalProgram& program) {
       StartSignalProgram(device, program) < 0)
     throw BoardError(OneLine(Text(kMsgDeviceInit)));
   if (RequestSignalBlocks(device, program) < 0) throw BoardError(Text(kMsgInterruptFailed));
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+  const auto deadline = machine::Clock::now() + kAnswerLimit;
   while (!SignalBlocksAnswered(device, program)) {
-    if (std::chrono::steady_clock::now() > deadline) throw BoardError(Format(kMsgCaptureNoAnswer, program.image));
-    std::this_thread::sleep_for(kAnswerPoll);
+    if (machine::Clock::now() > deadline) throw BoardError(Format(kMsgCaptureNoAnswer, program.image));
+    machine::SleepFor(kAnswerPoll);
   }
   if (SignalProgramError(device, program)) throw BoardError(Format(kMsgCaptureError, program.image));
 }

@@ -16,6 +16,7 @@
 #include "monitor/console/ValueDump.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/DmaTransfer.h"
+#include "platform/clock/MachineClock.h"
 
 #include <CLI/CLI.hpp>
 
@@ -40,10 +41,10 @@ class Transfer {
     session.Keep(transfer_);
     transfer_->Start(device_.m_xkestrel, static_cast<uint32_t>(device_.m_board), direction, address,
                      dma_rules::kIncrementFlag, std::move(buffer), [signal] { signal->Set(); });
-    const auto end = std::chrono::steady_clock::now() + kTransferLimit;
+    const auto end = machine::Clock::now() + kTransferLimit;
     while (!signal->WaitFor(kStopSlice)) {
       if (session.StopRequested()) throw BoardError(Text(kMsgInterrupted));
-      if (std::chrono::steady_clock::now() > end) throw BoardError(Text(kMsgDmaTimeout));
+      if (machine::Clock::now() > end) throw BoardError(Text(kMsgDmaTimeout));
     }
     int32_t status = 0;
     std::vector<uint8_t> result = transfer_->Finish(&status);
@@ -59,11 +60,11 @@ class Transfer {
     void Set() {
       std::lock_guard lock(mutex);
       set = true;
-      cv.notify_all();
+      machine::NotifyAll(cv);
     }
     bool WaitFor(std::chrono::milliseconds ms) {
       std::unique_lock lock(mutex);
-      return cv.wait_for(lock, ms, [this] { return set; });
+      return machine::WaitFor(cv, lock, ms, [this] { return set; });
     }
   };
 

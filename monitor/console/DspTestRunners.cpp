@@ -3,7 +3,6 @@
 // poll them and ended the way the pages end them.
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "monitor/console/ConsoleRun.h"
 #include "monitor/console/ConsoleText.h"
@@ -13,6 +12,7 @@
 #include "monitor/tests/SdramTest.h"
 #include "monitor/tests/SyncTestReport.h"
 #include "monitor/tests/TestRunReports.h"
+#include "platform/clock/MachineClock.h"
 
 namespace console {
 namespace {
@@ -25,7 +25,7 @@ std::string Title(const ConsoleTest& test) { return Text(test.row->reportTitle);
 template <typename PollOnce>
 bool PollRun(Session& session, bool started, PollOnce pollOnce) {
   while (started) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kDspPollMs));
+    machine::SleepFor(std::chrono::milliseconds(kDspPollMs));
     if (pollOnce()) return false;
     if (session.StopRequested()) return true;
   }

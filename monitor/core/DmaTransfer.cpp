@@ -3,6 +3,7 @@
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/DspAccess.h"
+#include "platform/clock/MachineClock.h"
 
 namespace dma_rules {
 
@@ -35,7 +36,7 @@ bool DmaTransfer::Start(const XkestrelEntryPoints& library, uint32_t board, Dire
   job_ = job;
   auto read = library.DMARead;
   auto write = library.DMAWrite;
-  worker_ = std::thread([=, done = std::move(done)] {
+  worker_ = machine::StartThread(machine::Role::Host, [=, done = std::move(done)] {
     const auto bytes = static_cast<uint32_t>(job->buffer.size());
     if (direction == Direction::kFromDsp) {
       job->status = read ? read(board, address, bytes, flags, job->buffer.data(), 0) : E_FAIL;

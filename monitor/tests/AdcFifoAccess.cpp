@@ -2,16 +2,16 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 
 #include "boardlib/XKESTREL.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/tests/TestWindow.h"
+#include "platform/clock/MachineClock.h"
 #include "platform/io/kestrel_io.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = machine::Clock;
 
 constexpr uint32_t kEmifb = 0x60000000;
 constexpr uint32_t kEdmaChannel = 5, kCompletionChannel = 0;
@@ -31,7 +31,7 @@ bool PollFor(int ms, Ready ready) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   while (Clock::now() < end) {
     if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    machine::SleepFor(std::chrono::microseconds(50));
   }
   return ready();
 }

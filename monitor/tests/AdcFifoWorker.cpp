@@ -2,13 +2,14 @@
 
 #include <chrono>
 
+#include "platform/clock/MachineClock.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/tests/AdcFifoAccess.h"
 #include "monitor/tests/FifoCounterRule.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = machine::Clock;
 constexpr auto kPostInterval = std::chrono::milliseconds(100);
 constexpr uint32_t kCycleTop = 100;
 constexpr uint32_t kWaiting = 2;

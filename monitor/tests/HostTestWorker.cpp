@@ -2,12 +2,13 @@
 
 #include <chrono>
 
+#include "platform/clock/MachineClock.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/tests/TestWindow.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = machine::Clock;
 constexpr uint32_t kBoundary = 4096;
 constexpr auto kPostInterval = std::chrono::milliseconds(100);
 constexpr uint32_t kCycleTop = 100;

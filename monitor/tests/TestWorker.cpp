@@ -1,7 +1,8 @@
 #include "monitor/tests/TestWorker.h"
 
-#include <chrono>
 #include <system_error>
+
+#include "platform/clock/MachineClock.h"
 
 // The body uses the page's context: the thread is joined, never left behind.
 TestWorker::~TestWorker() {
@@ -15,11 +16,11 @@ bool TestWorker::Start(std::function<void()> body) {
     done_ = false;
   }
   try {
-    thread_ = std::thread([this, body = std::move(body)] {
+    thread_ = machine::StartThread(machine::Role::Host, [this, body = std::move(body)] {
       body();
       std::lock_guard lock(mutex_);
       done_ = true;
-      ended_.notify_all();
+      machine::NotifyAll(ended_);
     });
   } catch (const std::system_error&) {
     std::lock_guard lock(mutex_);
@@ -37,7 +38,7 @@ bool TestWorker::Running() const {
 bool TestWorker::WaitFor(int timeoutMs) {
   {
     std::unique_lock lock(mutex_);
-    if (!ended_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return done_; })) return false;
+    if (!machine::WaitFor(ended_, lock, std::chrono::milliseconds(timeoutMs), [this] { return done_; })) return false;
   }
   if (thread_.joinable()) thread_.join();
   return true;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/MachineClock.h"
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Irql.h"
 
@@ -41,7 +42,7 @@ struct InterruptController {
     std::unique_lock guard(lock);
     uint64_t unclaimedAt = ~uint64_t{0};
     for (;;) {
-      changed.wait(guard, [&] {
+      machine::WaitUntil(changed, guard, machine::kNever, [&] {
         return stopping || (!line.asserting.empty() && !line.connections.empty() && line.changes != unclaimedAt);
       });
       if (stopping) return;
@@ -61,7 +62,7 @@ struct InterruptController {
       }
       guard.lock();
       line.inService = false;
-      changed.notify_all();
+      machine::NotifyAll(changed);
       // An interrupt nobody claims stays pending until something changes on
       // the line, rather than spinning the line's thread.
       if (!claimed) unclaimedAt = seen;
@@ -73,7 +74,7 @@ struct InterruptController {
     if (!slot) {
       slot = std::make_unique<Line>();
       Line* line = slot.get();
-      line->thread = std::thread([this, line] { Serve(*line); });
+      line->thread = machine::StartThread(machine::Role::Host, [this, line] { Serve(*line); });
     }
     return *slot;
   }
@@ -98,7 +99,7 @@ NTSTATUS ConnectInterrupt(const ResourceDescriptor& interrupt, ServiceRoutine ro
   auto* created = new InterruptConnection{interrupt.level, routine, context};
   line.connections.push_back(created);
   ++line.changes;
-  c.changed.notify_all();
+  machine::NotifyAll(c.changed);
   *connection = created;
   return kStatusSuccess;
 }
@@ -122,7 +123,7 @@ void DriveInterruptLine(uint32_t number, size_t source, bool asserted) {
   const bool changed = asserted ? line.asserting.insert(source).second : line.asserting.erase(source) > 0;
   if (!changed) return;
   ++line.changes;
-  c.changed.notify_all();
+  machine::NotifyAll(c.changed);
 }
 
 struct DpcEngine {
@@ -133,13 +134,13 @@ struct DpcEngine {
   bool stopping = false;
   std::thread thread;
 
-  DpcEngine() : thread([this] { Run(); }) {}
+  DpcEngine() : thread(machine::StartThread(machine::Role::Host, [this] { Run(); })) {}
 
   void Run() {
     ScopedIrql level(Irql::Dispatch);
     std::unique_lock guard(lock);
     for (;;) {
-      changed.wait(guard, [&] { return stopping || !queue.empty(); });
+      machine::WaitUntil(changed, guard, machine::kNever, [&] { return stopping || !queue.empty(); });
       if (stopping) return;
       Dpc* dpc = queue.front();
       queue.pop_front();
@@ -152,7 +153,7 @@ struct DpcEngine {
       routine(dpc, context, a1, a2);
       guard.lock();
       running = false;
-      changed.notify_all();
+      machine::NotifyAll(changed);
     }
   }
 };
@@ -178,7 +179,7 @@ bool Dpc::Insert(uintptr_t argument1, uintptr_t argument2) {
   argument1_ = argument1;
   argument2_ = argument2;
   e.queue.push_back(this);
-  e.changed.notify_all();
+  machine::NotifyAll(e.changed);
   return true;
 }
 
@@ -203,7 +204,7 @@ void StopInterruptThreads() {
   {
     std::lock_guard guard(c.lock);
     c.stopping = true;
-    c.changed.notify_all();
+    machine::NotifyAll(c.changed);
   }
   for (auto& [number, line] : c.lines) {
     if (line->thread.joinable()) line->thread.join();
@@ -212,7 +213,7 @@ void StopInterruptThreads() {
   {
     std::lock_guard guard(e.lock);
     e.stopping = true;
-    e.changed.notify_all();
+    machine::NotifyAll(e.changed);
   }
   if (e.thread.joinable()) e.thread.join();
 }

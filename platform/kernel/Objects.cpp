@@ -1,8 +1,9 @@
 #include "platform/kernel/Objects.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
+
+#include "platform/clock/MachineClock.h"
 
 #include "platform/kernel/Irql.h"
 
@@ -39,7 +40,7 @@ void Waitable::WakeWaitersLocked() {
     block->satisfied = static_cast<size_t>(it - block->objects.begin());
     Dispatcher::Detach(*block);
     ConsumeLocked();
-    block->wake.notify_one();
+    machine::NotifyAll(block->wake);
   }
 }
 
@@ -95,11 +96,9 @@ std::optional<size_t> WaitForAny(const std::vector<Waitable*>& objects, uint32_t
   block.objects = objects;
   for (Waitable* object : objects) object->waiters_.push_back(&block);
   const auto done = [&] { return block.satisfied.has_value(); };
-  if (timeoutMs == kInfinite) {
-    block.wake.wait(guard, done);
-  } else {
-    block.wake.wait_for(guard, std::chrono::milliseconds(timeoutMs), done);
-  }
+  const machine::TimePoint deadline =
+      timeoutMs == kInfinite ? machine::kNever : machine::After(std::chrono::milliseconds(timeoutMs));
+  machine::WaitUntil(block.wake, guard, deadline, done);
   if (!block.satisfied) Dispatcher::Detach(block);
   return block.satisfied;
 }

@@ -1,7 +1,8 @@
 #include "platform/os/Sync.h"
 
-#include <chrono>
 #include <thread>
+
+#include "platform/clock/MachineClock.h"
 
 #include "platform/os/Errors.h"
 
@@ -73,7 +74,7 @@ Handle CreateThread(ThreadRoutine routine, void* argument, size_t) {
   auto object = std::make_shared<kernel::ThreadObject>();
   kernel::Process& process = kernel::CurrentProcess();
   try {
-    std::thread([object, routine, argument, &process] {
+    machine::StartThread(machine::Role::Host, [object, routine, argument, &process] {
       kernel::ScopedProcess inProcess(process);
       object->Finish(routine(argument));
     }).detach();
@@ -93,11 +94,8 @@ bool GetExitCodeThread(Handle thread, uint32_t* exitCode) {
   return true;
 }
 
-uint32_t GetTickCount() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+uint32_t GetTickCount() { return machine::TickCount(); }
 
-void Sleep(uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(uint32_t milliseconds) { machine::SleepFor(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace os

@@ -215,7 +215,7 @@ bool Dialog::event(QEvent* e) {
 
 void Dialog::timerEvent(QTimerEvent* e) {
   if (auto id = timers_.Find(e->timerId())) {
-    OnTimer(*id);
+    if (timers_.Due(*id)) OnTimer(*id);
     return;
   }
   QDialog::timerEvent(e);

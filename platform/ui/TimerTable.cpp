@@ -2,23 +2,40 @@
 
 namespace ui {
 
+namespace {
+// Qt may offer a tick a little before the period is over.
+constexpr auto kEarlyTick = std::chrono::milliseconds(1);
+}  // namespace
+
 void TimerTable::Set(uint32_t id, int periodMs) {
   Kill(id);
-  byId_[id] = owner_->startTimer(periodMs, Qt::PreciseTimer);
+  const auto period = std::chrono::milliseconds(periodMs);
+  byId_[id] = {owner_->startTimer(periodMs, Qt::PreciseTimer), period, machine::Clock::now() + period};
 }
 
 bool TimerTable::Kill(uint32_t id) {
   auto it = byId_.find(id);
   if (it == byId_.end()) return false;
-  owner_->killTimer(it->second);
+  owner_->killTimer(it->second.qtId);
   byId_.erase(it);
   return true;
 }
 
 std::optional<uint32_t> TimerTable::Find(int qtTimerId) const {
-  for (const auto& [id, qtId] : byId_)
-    if (qtId == qtTimerId) return id;
+  for (const auto& [id, timer] : byId_)
+    if (timer.qtId == qtTimerId) return id;
   return std::nullopt;
+}
+
+bool TimerTable::Due(uint32_t id) {
+  auto it = byId_.find(id);
+  if (it == byId_.end()) return false;
+  Timer& timer = it->second;
+  const auto now = machine::Clock::now();
+  if (now + kEarlyTick < timer.due) return false;
+  // Ticks missed while the window was busy are not made up, as on the platform.
+  timer.due = std::max(timer.due + timer.period, now + timer.period - kEarlyTick);
+  return true;
 }
 
 }  // namespace ui

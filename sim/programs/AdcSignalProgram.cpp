@@ -2,8 +2,8 @@
 
 #include <array>
 #include <chrono>
-#include <thread>
 
+#include "platform/clock/MachineClock.h"
 #include "sim/programs/SignalProgramLoop.h"
 
 namespace sim {
@@ -14,18 +14,19 @@ constexpr uint32_t kFpga1 = 0x60000000, kControl = kFpga1 + 0x2, kMode = kFpga1 
                    kConfig = kFpga1 + 0xC, kFifoPort = 0x64000000;
 constexpr uint16_t kRun = 1, kModeClear = 1u << 3, kWriteEnable = 1u << 8;
 constexpr uint16_t kFifoDepth = 4096;
-// 2048 samples take 26 us at 80 MHz; a FIFO that has not filled by then is not running.
+// 2048 samples take 26 us at 80 MHz; a FIFO that has not filled by then is
+// not running. Both times are the board's: the machine clock.
 constexpr auto kFillTimeout = std::chrono::milliseconds(50);
+constexpr auto kLevelLook = std::chrono::microseconds(5);
 
 bool WaitForLevel(ProgramContext& c, size_t words) {
-  const auto deadline = std::chrono::steady_clock::now() + kFillTimeout;
+  const auto deadline = machine::Clock::now() + kFillTimeout;
   for (;;) {
     const uint16_t level = c.Read16(kLevel);
     // An unconfigured FPGA does not drive the bus: all ones is no level.
     if (level > kFifoDepth) return false;
     if (level >= words) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
+    if (machine::Clock::now() > deadline || !c.Pause(kLevelLook)) return false;
   }
 }
 

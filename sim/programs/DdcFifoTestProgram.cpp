@@ -125,7 +125,7 @@ class DdcRun {
 void DdcFifoTestProgram::Run(ProgramContext& context) {
   for (;;) {
     while (context.TakeHostInterrupts() == 0)
-      if (!context.Wait(std::chrono::milliseconds(50))) return;
+      if (!context.Wait(ProgramContext::kForever)) return;
     const uint32_t command = context.ReadWord(kCommand);
     const uint32_t passes = context.ReadWord(kPasses);
     for (uint32_t address : {kWordsDone, kPassesDone, kErrors, kEntryCount}) context.WriteWord(address, 0);

@@ -2,14 +2,10 @@
 
 namespace sim {
 
-namespace {
-constexpr auto kIdle = std::chrono::milliseconds(100);
-}
-
 void RunSignalProgram(ProgramContext& context, const SignalProgramLayout& layout,
                       const std::function<bool(ProgramContext&)>& acquire) {
   acquire(context);  // the first tick finds blocks
-  while (context.Wait(kIdle)) {
+  while (context.Wait(ProgramContext::kForever)) {
     if (context.TakeHostInterrupts() == 0) continue;
     const uint32_t status = context.ReadWord(layout.status);
     if (!(status & layout.request)) continue;

@@ -34,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (config.boards < 1 || config.boards > 16) __builtin_trap();
     if (board.chips > 4 || (board.configuration != 1 && board.configuration != 2)) __builtin_trap();
     if (!SignalsSound(board)) __builtin_trap();
+    // Fast time only when the text asked for it.
+    if (config.fastClock && text.find("fast") == std::string_view::npos) __builtin_trap();
     return 0;
   }
   // One prefix, not two: the message is shown to a user as it stands (the

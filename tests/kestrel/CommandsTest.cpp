@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/C6416Registers.h"
+#include "platform/clock/MachineClock.h"
 #include "tests/kestrel/KestrelRig.h"
 #include "tests/support/Wr216Script.h"
 
@@ -56,9 +57,10 @@ TEST_F(KestrelTest, ASetUpBoardKeepsItsRunningProgramBetweenCalls) {
   ASSERT_EQ(Kestrel({"load", kSample2, "--start"}).status, 0);
   const size_t fpgaBytes = Inspect().FpgaBytesReceived();
   const uint64_t gpioSetUps = Inspect().RegisterWrites(c6416::kGpen);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The counter counts the machine's milliseconds.
+  machine::SleepFor(std::chrono::milliseconds(100));
   const auto first = Kestrel({"--json", "read", "0x00010000"}).Object()["values"][0].get<uint32_t>();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  machine::SleepFor(std::chrono::milliseconds(100));
   const auto second = Kestrel({"--json", "read", "0x00010000"}).Object()["values"][0].get<uint32_t>();
   // Sample2's millisecond counter runs on: no call since the first reset the DSP.
   EXPECT_GT(first, 0u);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/kestrel/KestrelRig.h"
+#include "tests/support/ClockMode.h"
 
 namespace kestrel_test {
 namespace {
@@ -98,7 +99,9 @@ const SyncFault kSyncFaults[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ConsoleSyncFaultTest, testing::ValuesIn(kSyncFaults),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Only pauses and the stalled steps' time-outs to wait out: the fast clock.
 TEST_F(KestrelTest, FullRunShowsTheStepsAStalledProgramTimesOut) {
+  testing_support::ClockMode fast(machine::Mode::Fast);
   sim::BoardConfig board = Board();
   board.faults.programStall = sim::ProgramStall{200, {}};
   Boot({board});
@@ -117,8 +120,9 @@ TEST_F(KestrelTest, FullRunShowsTheStepsAStalledProgramTimesOut) {
 
 TEST_F(KestrelTest, CtrlCStopsTheFullRunAndTheBoardPassesAfter) {
   Boot();
+  // Four seconds of the machine's time: the run's own steps are timed on it.
   std::thread interrupt([this] {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    machine::SleepFor(std::chrono::seconds(4));
     stop_ = true;
   });
   const Outcome run = Kestrel({"--json", "test", "all"});

@@ -47,6 +47,7 @@ class FakeDsp final : public sim::ProgramContext {
   // Runs until the passes asked for are done (or, for a program that stops
   // working, a bounded number of waits).
   bool Wait(std::chrono::microseconds) override { return internal[Program::kPassesDone] < target_ && ++waits < 2000; }
+  bool Pause(std::chrono::microseconds duration) override { return Wait(duration); }
   uint32_t TakeHostInterrupts() override { return std::exchange(interrupts_, 0); }
 
   // Writes the block as the host does and interrupts.

@@ -5,6 +5,7 @@
 #include "sim/Board.h"
 #include "sim/CounterDemoProgram.h"
 #include "sim/Inspector.h"
+#include "platform/clock/MachineClock.h"
 #include "sim/ProgramSignature.h"
 #include "tests/sim/BoardBus.h"
 #include "tests/sim/TestHost.h"
@@ -118,7 +119,7 @@ TEST_P(DemonstrationPrograms, CountAndTreatInterruptsTheirOwnWay) {
     EXPECT_TRUE(simtest::Eventually(
         [&] { return bus_.Read32(CounterDemoProgram::kInterruptsRaised) == 2 * c.raisedPerAnswer; }));
     // Longer than a period of the periodic program: nothing raised on its own.
-    std::this_thread::sleep_for(150ms);
+    machine::SleepFor(150ms);
     EXPECT_EQ(bus_.Read32(CounterDemoProgram::kInterruptsRaised), 2 * c.raisedPerAnswer);
   }
 }

@@ -54,6 +54,7 @@ class FakeDsp final : public sim::ProgramContext {
     const auto done = internal.find(SdramTestProgram::kPassesDone);
     return (done == internal.end() ? 0 : done->second) < passesBeforeStop && ++waits < 1000000;
   }
+  bool Pause(std::chrono::microseconds duration) override { return Wait(duration); }
   uint32_t TakeHostInterrupts() override { return std::exchange(interrupts, 0); }
 
   // Writes the block as the host does and interrupts.

@@ -21,6 +21,7 @@ TEST(SimConfig, EmptyTextGivesTheDefaultMachine) {
     EXPECT_EQ(config.board.vendor, 0x6E2C);
     EXPECT_EQ(config.board.device, 0x0010);
     EXPECT_FALSE(config.board.fpgaLoaded);
+    EXPECT_FALSE(config.fastClock);
   }
 }
 
@@ -52,11 +53,12 @@ TEST(SimConfig, ReadsEveryKey) {
       "faults=emifb_stuck_line:5:1,iram_bad_word:0x100:0xFF,sdram_bad_word:0x80000010,fifo_drop:100,"
       "fifo_repeat:7,fifo_never_ready,fpga_done_stuck_high,fpga_status_never_rises,dsp_no_host_interrupt,"
       "signal_program_error,ddc_stuck:2:3;"
-      "signal=A:tone:1000000:0.25,A:noise:0.01",
+      "signal=A:tone:1000000:0.25,A:noise:0.01; clock=fast",
       &config, &error))
       << error;
   const sim::BoardConfig& b = config.board;
   EXPECT_EQ(config.boards, 3u);
+  EXPECT_TRUE(config.fastClock);
   EXPECT_EQ(b.configuration, 2u);
   EXPECT_EQ(b.chips, 2u);
   EXPECT_EQ(b.device, 17);
@@ -160,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"faults=signal_program_error:1", "faults"}, BadCase{"faults=ddc_stuck:4:0", "faults"},
                     BadCase{"faults=ddc_stuck:0:4", "faults"}, BadCase{"faults=ddc_stuck:0", "faults"},
                     BadCase{"faults=ddc_stuck:0:1:2", "faults"}, BadCase{"signal=a:tone:1000:0.5", "signal"},
-                    BadCase{"signal=A:tone:-140e6:0.5", "signal"}),
+                    BadCase{"signal=A:tone:-140e6:0.5", "signal"}, BadCase{"clock=slow", "clock"},
+                    BadCase{"clock=", "clock"}, BadCase{"clock=Fast", "clock"},
+                    BadCase{"clock=fast;clock=real", "'clock' given twice"}),
     [](const auto& info) { return simtest::CaseName(info.param.text); });
 
 TEST(SimMachineBuilder, BuildsTheBoardsOfTheConfiguration) {

@@ -1,0 +1,271 @@
+#include "platform/clock/MachineClock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace machine {
+
+namespace detail {
+struct ThreadState {
+  Role role = Role::Host;
+  bool waiting = false;
+  std::condition_variable* cv = nullptr;  // what a waiting thread waits on
+  TimePoint deadline = kNever;
+  int64_t touched = 0;  // wall time this thread last ran clock code
+  int64_t dueSince = 0;  // wall time a timed wait ran out, while it has not ended
+};
+}  // namespace detail
+
+namespace {
+
+using detail::ThreadState;
+using Nanos = std::chrono::nanoseconds;
+
+// How far the clock may run past a running model thread's last touch: model
+// threads touch the clock every few microseconds while they work, so a gap
+// of this size means the thread has not had the CPU.
+constexpr int64_t kSlack = 2'000'000;
+// A model thread that has not run for this long is blocked, not starved.
+constexpr int64_t kMaxHold = 1'000'000'000;
+// Fast mode wakes timed waiters from another thread without their lock; a
+// wake lost in the moment before they block costs at most this much.
+constexpr Nanos kFastSlice = std::chrono::milliseconds(2);
+
+int64_t WallNanos() {
+  return std::chrono::duration_cast<Nanos>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Notes that t runs at wall time `wall`.
+void Touch(ThreadState& t, int64_t wall) { t.touched = wall; }
+
+struct Machine {
+  std::mutex mutex;
+  std::vector<ThreadState*> threads;
+  size_t running = 0;  // threads of the machine not in a clocked wait
+  int64_t time = 0;    // machine time, ns since start
+  int64_t lastWall = WallNanos();
+  std::atomic<Mode> mode{Mode::Real};
+  std::atomic<bool> pinned{false};
+
+  // Moves machine time on to the wall time `wall`, except past the hold of a
+  // running model thread: its last touch plus the slack. Work the model does
+  // between touches takes no board time (the board would do it in a moment),
+  // so the host never sees a block of it late, however long it takes the PC.
+  // A model thread whose timed wait has run out is due as much as a running
+  // one: it holds the clock from the moment its deadline came.
+  void AdvanceLocked(int64_t wall) {
+    int64_t hold = INT64_MAX;
+    for (ThreadState* t : threads) {
+      if (t->role != Role::Model) continue;
+      int64_t since;  // wall time from which the thread has been due
+      if (!t->waiting) {
+        if (wall - t->touched <= kSlack) continue;
+        since = t->touched;
+      } else if (t->deadline != kNever) {
+        const int64_t deadline = t->deadline.time_since_epoch().count();
+        since = deadline > time ? lastWall + (deadline - time) : t->dueSince;
+      } else {
+        continue;
+      }
+      hold = std::min(hold, std::max(since, wall - kMaxHold) + kSlack);
+    }
+    const int64_t reach = std::min(wall, hold);
+    const int64_t before = time;
+    if (reach > lastWall) time += reach - lastWall;
+    for (ThreadState* t : threads) {
+      const int64_t deadline = t->deadline.time_since_epoch().count();
+      if (t->waiting && deadline > before && deadline <= time) t->dueSince = lastWall + (deadline - before);
+    }
+    lastWall = std::max(lastWall, wall);
+  }
+
+  // Brings the clock up to date and notes that `self` runs now.
+  void TouchLocked(ThreadState* self) {
+    const int64_t wall = WallNanos();
+    AdvanceLocked(wall);
+    Touch(*self, wall);
+  }
+
+  TimePoint NowLocked() const { return TimePoint(Nanos(time)); }
+
+  void WakeLocked(ThreadState* t) {
+    t->waiting = false;
+    t->cv = nullptr;
+    Touch(*t, WallNanos());
+    ++running;
+  }
+
+  // Every thread waits: move on to the earliest deadline and wake its waiters.
+  void JumpLocked() {
+    TimePoint earliest = kNever;
+    for (ThreadState* t : threads)
+      if (t->waiting) earliest = std::min(earliest, t->deadline);
+    if (earliest == kNever) return;  // only an outside event can end these waits
+    time = std::max(time, earliest.time_since_epoch().count());
+    for (ThreadState* t : threads) {
+      if (!t->waiting || t->deadline > earliest) continue;
+      std::condition_variable* cv = t->cv;
+      WakeLocked(t);
+      cv->notify_all();
+    }
+  }
+};
+
+Machine& TheMachine() {
+  static Machine* machine = new Machine;  // outlives every thread's last wait
+  return *machine;
+}
+
+thread_local ThreadState* tSelf = nullptr;
+
+// Threads not started by StartThread join the machine on first use.
+struct AutoMember {
+  ThreadState* state = nullptr;
+  ~AutoMember() {
+    if (state) detail::Release(state);
+  }
+};
+thread_local AutoMember tAuto;
+
+ThreadState* SelfLocked(Machine& m) {
+  if (tSelf) return tSelf;
+  auto* state = new ThreadState;
+  m.threads.push_back(state);
+  ++m.running;
+  tAuto.state = tSelf = state;
+  return state;
+}
+
+}  // namespace
+
+namespace detail {
+
+ThreadState* Reserve(Role role) {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  auto* state = new ThreadState;
+  state->role = role;
+  m.AdvanceLocked(WallNanos());
+  state->touched = WallNanos();
+  m.threads.push_back(state);
+  ++m.running;
+  return state;
+}
+
+void Bind(ThreadState* state) {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  m.AdvanceLocked(WallNanos());
+  Touch(*state, WallNanos());
+  tSelf = state;
+}
+
+void Release(ThreadState* state) {
+  Machine& m = TheMachine();
+  {
+    std::lock_guard lock(m.mutex);
+    m.AdvanceLocked(WallNanos());
+    std::erase(m.threads, state);
+    if (!state->waiting) --m.running;
+    // The last runner leaving can leave the others due.
+    if (m.mode == Mode::Fast && m.running == 0) m.JumpLocked();
+  }
+  if (tSelf == state) tSelf = nullptr;
+  if (tAuto.state == state) tAuto.state = nullptr;
+  delete state;
+}
+
+Clock::duration EnterWait(std::condition_variable& cv, TimePoint deadline) {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  ThreadState* self = SelfLocked(m);
+  m.TouchLocked(self);
+  const TimePoint now = m.NowLocked();
+  if (now >= deadline) return Clock::duration::zero();
+  self->waiting = true;
+  self->cv = &cv;
+  self->deadline = deadline;
+  --m.running;
+  if (m.mode == Mode::Fast && m.running == 0) m.JumpLocked();
+  if (!self->waiting) return Clock::duration::zero();  // the jump reached this deadline
+  if (deadline == kNever) return Clock::duration::max();
+  // Machine time runs no faster than the wall clock, so this never oversleeps.
+  const Clock::duration left = deadline - now;
+  return m.mode == Mode::Fast ? std::min<Clock::duration>(left, kFastSlice) : left;
+}
+
+void LeaveWait() {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  ThreadState* self = SelfLocked(m);
+  if (self->waiting) m.WakeLocked(self);
+  m.TouchLocked(self);
+}
+
+}  // namespace detail
+
+Clock::time_point Clock::now() {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  m.TouchLocked(SelfLocked(m));
+  return m.NowLocked();
+}
+
+TimePoint After(Clock::duration timeout) {
+  const TimePoint now = Clock::now();
+  return timeout >= kNever - now ? kNever : now + timeout;
+}
+
+bool ParseMode(const char* text, Mode* out) {
+  if (std::strcmp(text, "real") == 0) {
+    *out = Mode::Real;
+    return true;
+  }
+  if (std::strcmp(text, "fast") == 0) {
+    *out = Mode::Fast;
+    return true;
+  }
+  return false;
+}
+
+void SetMode(Mode mode) {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  m.AdvanceLocked(WallNanos());
+  m.mode = m.pinned ? Mode::Real : mode;
+}
+
+Mode GetMode() { return TheMachine().mode; }
+
+void PinRealTime() {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  m.pinned = true;
+  m.mode = Mode::Real;
+}
+
+void NotifyAll(std::condition_variable& cv) {
+  Machine& m = TheMachine();
+  {
+    std::lock_guard lock(m.mutex);
+    m.AdvanceLocked(WallNanos());
+    for (ThreadState* t : m.threads)
+      if (t->waiting && t->cv == &cv) m.WakeLocked(t);
+  }
+  cv.notify_all();
+}
+
+void SleepFor(Clock::duration duration) {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::unique_lock lock(mutex);
+  WaitFor(cv, lock, duration, [] { return false; });
+}
+
+uint32_t TickCount() {
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+}
+
+}  // namespace machine

@@ -1,0 +1,188 @@
+#include "platform/clock/MachineClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/os/Sync.h"
+#include "tests/support/ClockMode.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ClockMode;
+
+// A flag one thread raises and another waits for on the machine clock.
+struct Flag {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool raised = false;
+  void Raise() {
+    std::lock_guard lock(mutex);
+    raised = true;
+    machine::NotifyAll(cv);
+  }
+  bool WaitFor(machine::Clock::duration timeout) {
+    std::unique_lock lock(mutex);
+    return machine::WaitFor(cv, lock, timeout, [this] { return raised; });
+  }
+};
+
+TEST(MachineClock, ParsesTheTwoModesAndNothingElse) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    machine::Mode mode;
+  } const cases[] = {
+      {"real", true, machine::Mode::Real}, {"fast", true, machine::Mode::Fast}, {"Fast", false, {}},
+      {"", false, {}},                     {"fast ", false, {}},               {"realtime", false, {}},
+  };
+  for (const Case& c : cases) {
+    machine::Mode mode = machine::Mode::Real;
+    EXPECT_EQ(machine::ParseMode(c.text, &mode), c.accepted) << c.text;
+    if (c.accepted) {
+      EXPECT_EQ(mode, c.mode) << c.text;
+    }
+  }
+}
+
+// In a child process: the pin lasts for the rest of the process.
+TEST(MachineClockDeathTest, PinnedRealTimeIgnoresALaterFastRequest) {
+  EXPECT_EXIT(
+      {
+        machine::PinRealTime();
+        machine::SetMode(machine::Mode::Fast);
+        std::exit(machine::GetMode() == machine::Mode::Real ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Every wait of the host comes back after its time on the machine clock, in
+// both modes; the tick count follows the same clock.
+TEST(MachineClock, SleepsAndTickCountsRunOnTheMachineClock) {
+  for (machine::Mode mode : {machine::Mode::Real, machine::Mode::Fast}) {
+    ClockMode scoped(mode);
+    const auto start = machine::Clock::now();
+    const uint32_t ticks = os::GetTickCount();
+    os::Sleep(30);
+    EXPECT_GE(machine::Clock::now() - start, 30ms);
+    EXPECT_GE(os::GetTickCount() - ticks, 30u);
+  }
+}
+
+// An event that nobody sets still times out, in both modes, and the time-out
+// is the machine's.
+TEST(MachineClock, AWaitOnAnEventNobodySetsTimesOutInBothModes) {
+  struct Case {
+    machine::Mode mode;
+    uint32_t timeoutMs;
+  } const cases[] = {{machine::Mode::Real, 150}, {machine::Mode::Fast, 3'600'000}};
+  for (const Case& c : cases) {
+    ClockMode scoped(c.mode);
+    const os::Handle event = os::CreateEvent(true, false);
+    const auto start = machine::Clock::now();
+    EXPECT_EQ(os::WaitForSingleObject(event, c.timeoutMs), os::kWaitTimeout);
+    EXPECT_GE(machine::Clock::now() - start, std::chrono::milliseconds(c.timeoutMs));
+    os::CloseHandle(event);
+  }
+}
+
+// Fast time: with every thread of the machine waiting, an hour's pause costs
+// no wall time (were it not skipped, the test would not end).
+TEST(MachineClock, FastTimeSkipsAPauseWhenEveryThreadWaits) {
+  ClockMode scoped(machine::Mode::Fast);
+  Flag flag;
+  std::thread helper = machine::StartThread(machine::Role::Model, [&] { flag.WaitFor(2h); });
+  const auto start = machine::Clock::now();
+  machine::SleepFor(1h);
+  EXPECT_GE(machine::Clock::now() - start, 1h);
+  flag.Raise();
+  helper.join();
+}
+
+// Fast time never jumps past a thread of the machine that runs: a thread held
+// outside any clocked wait delivers its flag before a long time-out.
+TEST(MachineClock, FastTimeWaitsForAThreadThatRuns) {
+  ClockMode scoped(machine::Mode::Fast);
+  std::mutex busy;
+  std::unique_lock holding(busy);
+  Flag flag;
+  std::thread worker = machine::StartThread(machine::Role::Host, [&] {
+    std::lock_guard lock(busy);  // not a clocked wait: the thread counts as running
+    flag.Raise();
+  });
+  // Not of the machine: it only lets the worker go after a moment of wall time.
+  std::thread release([&] {
+    std::this_thread::sleep_for(50ms);
+    holding.unlock();
+  });
+  const auto start = machine::Clock::now();
+  EXPECT_TRUE(flag.WaitFor(1h));
+  EXPECT_LT(machine::Clock::now() - start, 1h);
+  release.join();
+  worker.join();
+}
+
+// A model thread that has work but no CPU holds the clock: a host sleep that
+// began before it stalled ends only after it has run again. The test keeps
+// the model thread off with a lock it holds for a while of wall time: in the
+// middle of its work, or as its timed wait runs out (the thread cannot take
+// its lock back to return).
+TEST(MachineClock, AStalledModelThreadHoldsTheHostsWaits) {
+  enum class Stall { Working, TimedOut };
+  for (Stall stall : {Stall::Working, Stall::TimedOut}) {
+    for (machine::Mode mode : {machine::Mode::Real, machine::Mode::Fast}) {
+      ClockMode scoped(mode);
+      std::mutex cpu;
+      std::condition_variable never;
+      std::atomic<bool> waiting{false}, modelRan{false};
+      std::unique_lock holding(cpu, std::defer_lock);
+      if (stall == Stall::Working) holding.lock();
+      std::thread model = machine::StartThread(machine::Role::Model, [&] {
+        std::unique_lock lock(cpu);
+        if (stall == Stall::TimedOut) {
+          waiting = true;
+          machine::WaitFor(never, lock, 5ms, [] { return false; });
+        }
+        modelRan = true;
+      });
+      if (stall == Stall::TimedOut) {
+        while (!waiting) std::this_thread::yield();
+        holding.lock();  // only once the model thread waits: the wait gave the lock up
+      }
+      std::atomic<bool> modelRanFirst{false};
+      std::thread host = machine::StartThread(machine::Role::Host, [&] {
+        machine::SleepFor(20ms);
+        modelRanFirst = modelRan.load();
+      });
+      std::this_thread::sleep_for(150ms);  // the stall, in wall time
+      holding.unlock();
+      host.join();
+      model.join();
+      EXPECT_TRUE(modelRanFirst) << (stall == Stall::Working ? "working, " : "timed out, ")
+                                 << (mode == machine::Mode::Fast ? "fast" : "real");
+    }
+  }
+}
+
+// The clock lags the wall clock by the stall and no more: it does not jump
+// ahead to make the stall up afterwards.
+TEST(MachineClock, AStallBecomesLagNotAJump) {
+  std::mutex cpu;
+  std::unique_lock holding(cpu);
+  std::thread model = machine::StartThread(machine::Role::Model, [&] { std::lock_guard lock(cpu); });
+  const auto machineStart = machine::Clock::now();
+  const auto wallStart = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(100ms);
+  holding.unlock();
+  model.join();
+  const auto machineSpan = machine::Clock::now() - machineStart;
+  const auto wallSpan = std::chrono::steady_clock::now() - wallStart;
+  EXPECT_LE(machineSpan, wallSpan - 90ms);
+}
+
+}  // namespace
