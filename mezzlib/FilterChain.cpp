@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/HalfBandMemory.h"
 #include "mezzlib/CodeTables.h"
 #include "mezzlib/FIRInstruction.h"
 #include "mezzlib/OutputCodec.h"
@@ -20,7 +21,6 @@ struct HalfBandKind {
 };
 constexpr HalfBandKind kHalfBand[5] = {{6, 7}, {9, 11}, {13, 15}, {18, 19}, {24, 21}};
 constexpr uint64_t kRatioOne = uint64_t{1} << 56;
-constexpr uint32_t kMemoryWords = 384;
 
 const HalfBandKind& KindOf(int k) { return kHalfBand[k >= 0 && k < 5 ? k : 0]; }
 
@@ -136,7 +136,7 @@ bool CheckFilterChain(const ChipConfig& chip, int channel, uint32_t clock, const
     if (!InRange(Setting::kFilterDecimation, d[n])) return false;
     memory += FilterBufferSize(ProductFrom(d, n) + KindOf(s.stageKind[n]).length);
   }
-  if (memory >= kMemoryWords) return false;
+  if (!HalfBandBuffersFit(memory)) return false;
   if (s.resamplerOn && s.resamplerClock == 0) return false;
   if (s.fifoDelay != kAutoDelayText) {
     const auto delay = ParseDelay(s.fifoDelay);

@@ -32,14 +32,25 @@ void SettingsEditor::SendChannel() {
   module_.Synchro(chip_, 1);
 }
 
+// A value the channel already holds (from a file, or the chip's reset state)
+// is kept as it is: only the values that change are checked.
 std::optional<ValidationFailure> SettingsEditor::ApplyInput(const InputSettings& s) {
   const RangeContext context{module_.Clock(), 0};
-  if (auto failure = FirstFailure({{Setting::kNoiseLevel, s.noiseLevel},
-                                   {Setting::kCentreFrequency, static_cast<double>(s.centreFrequency)},
-                                   {Setting::kPhaseShift, s.phase},
-                                   {Setting::kCicDecimation, s.cicDecimation}},
-                                  context)) {
-    return failure;
+  InputSettings stored;
+  DecodeInput(Channel(), module_.Clock(), &stored);
+  struct Check {
+    Setting setting;
+    double value, storedValue;
+  };
+  const Check checks[] = {
+      {Setting::kNoiseLevel, static_cast<double>(s.noiseLevel), static_cast<double>(stored.noiseLevel)},
+      {Setting::kCentreFrequency, static_cast<double>(s.centreFrequency), static_cast<double>(stored.centreFrequency)},
+      {Setting::kPhaseShift, static_cast<double>(s.phase), static_cast<double>(stored.phase)},
+      {Setting::kCicDecimation, static_cast<double>(s.cicDecimation), static_cast<double>(stored.cicDecimation)},
+  };
+  for (const Check& c : checks) {
+    if (c.value == c.storedValue) continue;
+    if (auto failure = Validate(c.setting, c.value, context)) return failure;
   }
   EncodeInput(&MutableChannel(), s, module_.Clock());
   module_.RecomputeOutputRates(chip_, channel_);

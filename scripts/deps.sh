@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl1-mesa-dev libfftw3-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-translations-l10n libgl1-mesa-dev libfftw3-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
 )
 missing=()

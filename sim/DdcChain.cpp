@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/HalfBandMemory.h"
+
 namespace sim {
 
 namespace {
-constexpr unsigned kInstructionSlots = 32, kMaxFilterInstructions = 11, kChipBufferWords = 384;
+constexpr unsigned kInstructionSlots = 32, kMaxFilterInstructions = 11;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Routing bits of 0xF801.
@@ -137,7 +139,7 @@ double StageResponse(const DdcChain::Stage& stage, double f) {
 // Appends the stages of a channel's filter program, starting at `rate`;
 // false when the program is one the chip cannot run.
 bool AppendProgram(const uint32_t* control, const uint32_t* words, double* rate, std::vector<DdcChain::Stage>* out) {
-  unsigned filters = 0, buffers = 0;
+  unsigned filters = 0, halfBandBuffers = 0;
   for (unsigned slot = 0; slot < kInstructionSlots - 1; ++slot) {
     const uint32_t w0 = words[4 * slot], w1 = words[4 * slot + 1];
     const uint32_t kind = w0 & 0x1FF;
@@ -145,12 +147,12 @@ bool AppendProgram(const uint32_t* control, const uint32_t* words, double* rate,
     if (!(kind & 0x80)) continue;      // no instruction
     if (kind == 0x080) return *rate > 0;  // the end
     if (++filters > kMaxFilterInstructions) return false;
-    buffers += BufferWords(w1);
-    if (buffers >= kChipBufferWords) return false;
     DdcChain::Stage stage;
     stage.inRate = *rate;
     const unsigned opcode = (w0 >> 9) & 0x3F;
     if (opcode >= 1 && opcode <= 4) {
+      halfBandBuffers += BufferWords(w1);
+      if (!HalfBandBuffersFit(halfBandBuffers)) return false;
       const unsigned decimation = (w1 >> 13) & 0xFF;
       if (decimation == 0) return false;
       stage.kind = DdcChain::Stage::Kind::Lowpass;

@@ -7,9 +7,9 @@
 // with W register 0x05 as signed; CIC rate = clock / (register 0x02 + 1); the
 // filter program divides by each stage's decimation, the resampler scales by
 // T/2^56, the interpolator doubles). A configuration the chip cannot run
-// (no end instruction, a decimation of 0, buffers past the chip's memory, an
-// unknown CIC order, a rate of 0) gives an invalid chain: the channel then
-// outputs zeros.
+// (no end instruction, a decimation of 0, half-band buffers past the chip's
+// memory as common/HalfBandMemory.h counts them, an unknown CIC order, a rate
+// of 0) gives an invalid chain: the channel then outputs zeros.
 
 #include <array>
 #include <complex>

@@ -23,6 +23,10 @@ double Uniform(uint64_t seed) { return (static_cast<double>(Mix(seed) >> 11) + 0
 
 double Fraction(double x) { return x - std::floor(x); }
 
+// The ADC cannot tell F from F + k x clock: a component is the one of the
+// clock's first zone, -clock/2 to clock/2, whatever the rates after it.
+double FirstZone(double f, double clock) { return f - clock * std::floor(f / clock + 0.5); }
+
 uint64_t Combine(uint64_t seed, uint64_t value) { return Mix(seed ^ (value + 0x9E3779B97F4A7C15ULL + (seed << 6))); }
 uint64_t Combine(uint64_t seed, double value) { return Combine(seed, std::bit_cast<uint64_t>(value)); }
 
@@ -73,7 +77,7 @@ void DdcStream::Recompute() {
   for (const Tone& tone : input->tones) {
     // A sin(2 pi F n / fs) = (-jA/2) e^(j..) + (jA/2) e^(-j..), each moved down by the carrier.
     for (const double sign : {1.0, -1.0}) {
-      const double f = sign * tone.frequencyHz - chain.carrierHz;
+      const double f = FirstZone(sign * tone.frequencyHz - chain.carrierHz, chain.clockHz);
       const double h = chain.Response(f) * scale * tone.amplitude / 2;
       if (h == 0) continue;
       const double phase = kTwoPi * Fraction(f / chain.clockHz * static_cast<double>(origin_));

@@ -9,19 +9,20 @@
 
 namespace sim {
 
-// Something on every signal page, over a noise floor near -60 dB: a tone of
+// Something on every signal page, over a noise floor near -80 dB: a tone of
 // its own per channel in the ADC page's 0-40 MHz; two tones by 140 MHz that
 // fold to 20.005 and 20.025 MHz at 80 MHz, so they show on the 140 MHz ADC
 // page and in the +-25 kHz band of every DDC channel of the built-in mezzanine
 // configuration (carriers 20.00-20.03 MHz); on B-D a tone by 70 MHz for the
-// 92 MHz clock's page.
+// 92 MHz clock's page. Together they stay inside the ADC oscilloscope's
+// +-10,000 (0.305 of full scale): at most 0.28 plus the noise's peaks.
 std::array<ChannelSignal, 4> BoardConfig::DefaultSignals() {
-  constexpr Tone kNear140a{139.995e6, 0.1}, kNear140b{139.975e6, 0.1};
+  constexpr Tone kNear140a{139.995e6, 0.05}, kNear140b{139.975e6, 0.05};
   constexpr double kNoise = 0.001;
-  return {ChannelSignal{{{5.0e6, 0.3}, kNear140a, kNear140b}, kNoise},
-          ChannelSignal{{{13.0e6, 0.25}, kNear140a, kNear140b, {70.5e6, 0.1}}, kNoise},
-          ChannelSignal{{{21.0e6, 0.25}, kNear140a, kNear140b, {71.0e6, 0.1}}, kNoise},
-          ChannelSignal{{{29.0e6, 0.25}, kNear140a, kNear140b, {71.5e6, 0.1}}, kNoise}};
+  return {ChannelSignal{{{5.0e6, 0.15}, kNear140a, kNear140b}, kNoise},
+          ChannelSignal{{{13.0e6, 0.15}, kNear140a, kNear140b, {70.5e6, 0.03}}, kNoise},
+          ChannelSignal{{{21.0e6, 0.15}, kNear140a, kNear140b, {71.0e6, 0.03}}, kNoise},
+          ChannelSignal{{{29.0e6, 0.15}, kNear140a, kNear140b, {71.5e6, 0.03}}, kNoise}};
 }
 
 namespace {

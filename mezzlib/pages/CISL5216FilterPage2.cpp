@@ -51,28 +51,37 @@ void CISL5216FilterPage2::ShowClock() {
   SetSpinRange(kCentreSpin, static_cast<int>(static_cast<int64_t>(clock) / -2), static_cast<int>(clock / 2));
 }
 
-void CISL5216FilterPage2::DecodeFields() {
-  ShowClock();
+InputSettings CISL5216FilterPage2::Stored() const {
   InputSettings s;
   DecodeInput(Object()->Image().chips[m_chip].channels[m_channel], Object()->Clock(), &s);
-  SelectListItem(kSource, s.inputSource);
-  SelectListItem(kNumberFormat, s.numberFormat);
-  SelectListItem(kFormat, s.directFormat ? 1 : 0);
-  SelectListItem(kDemultiplexer, s.demultiplexer);
-  CheckItem(kInterpolation, s.ncoInterpolation);
-  SelectListItem(kFrequencyOffset, s.frequencyOffset);
-  SelectListItem(kCicOrder, s.cicOrder);
+  return s;
+}
+
+// Controls the user changed keep their text until Apply or Cancel.
+void CISL5216FilterPage2::DecodeFields() {
+  ShowClock();
+  const InputSettings s = Stored();
+  const auto select = [this](uint32_t id, int index) {
+    if (!Touched(id)) SelectListItem(id, index);
+  };
+  select(kSource, s.inputSource);
+  select(kNumberFormat, s.numberFormat);
+  select(kFormat, s.directFormat ? 1 : 0);
+  select(kDemultiplexer, s.demultiplexer);
+  if (!Touched(kInterpolation)) CheckItem(kInterpolation, s.ncoInterpolation);
+  select(kFrequencyOffset, s.frequencyOffset);
+  select(kCicOrder, s.cicOrder);
   const int64_t values[] = {s.noiseLevel, s.centreFrequency, s.cicDecimation, s.phase};
   for (size_t i = 0; i < std::size(kSpinFields); ++i) {
+    if (Touched(kSpinFields[i].field) || Touched(kSpinFields[i].spin)) continue;
     SetFieldText(kSpinFields[i].field, std::to_string(values[i]));
     SetSpinPosition(kSpinFields[i].spin, static_cast<int>(values[i]));
   }
 }
 
-// The clock is set on the chip page and the centre frequency's range follows it.
-void CISL5216FilterPage2::OnSetActive() {
-  if (Object()) ShowClock();
-}
+// Another page may have loaded or changed the channel (a configuration, the
+// clock on the chip page): the page shows what is stored.
+void CISL5216FilterPage2::OnSetActive() { ShowStoredSettings(); }
 
 bool CISL5216FilterPage2::FedFromAnotherChannel() const {
   const uint32_t routing = Object()->Image().chips[m_chip].globals[kRoutingWord - 0xF800];
@@ -95,28 +104,35 @@ void CISL5216FilterPage2::UpdateEnables() {
   EnableItem(kFrequencyOffset, free && !FixedBitsView::Any(cic, 0x1));
 }
 
-// The checks run in the order noise, centre frequency, phase, decimation.
+// The settings the user changed, checked in the order noise, centre
+// frequency, phase, decimation, over the stored ones: a field left alone is
+// neither checked nor written back, so Apply never refuses it and never puts
+// back a value another page has replaced since.
 bool CISL5216FilterPage2::TakeControls() {
   const RangeContext context{Object() ? Object()->Clock() : kDefaultClock, 0};
-  const auto noise = TakeInteger(kNoise, Setting::kNoiseLevel, context);
-  if (!noise) return false;
-  const auto centre = TakeInteger(kCentre, Setting::kCentreFrequency, context);
-  if (!centre) return false;
-  const auto phase = TakeInteger(kPhase, Setting::kPhaseShift, context);
-  if (!phase) return false;
-  const auto decimation = TakeInteger(kDecimation, Setting::kCicDecimation, context);
-  if (!decimation) return false;
-  m_taken.inputSource = ListIndex(kSource);
-  m_taken.numberFormat = ListIndex(kNumberFormat);
-  m_taken.directFormat = ListIndex(kFormat) == 1;
-  m_taken.demultiplexer = ListIndex(kDemultiplexer);
-  m_taken.ncoInterpolation = IsItemChecked(kInterpolation);
-  m_taken.frequencyOffset = ListIndex(kFrequencyOffset);
-  m_taken.cicOrder = ListIndex(kCicOrder);
-  m_taken.noiseLevel = static_cast<int>(*noise);
-  m_taken.centreFrequency = *centre;
-  m_taken.phase = static_cast<int>(*phase);
-  m_taken.cicDecimation = static_cast<uint32_t>(*decimation);
+  InputSettings s = Object() ? Stored() : InputSettings{};
+  int64_t values[] = {s.noiseLevel, s.centreFrequency, s.phase, s.cicDecimation};
+  const SpinField* order[] = {&kSpinFields[0], &kSpinFields[1], &kSpinFields[3], &kSpinFields[2]};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    const SpinField& f = *order[i];
+    if (!Touched(f.field) && !Touched(f.spin)) continue;
+    const auto value = TakeInteger(f.field, f.setting, context);
+    if (!value) return false;
+    values[i] = *value;
+  }
+  const auto take = [this](uint32_t id, auto stored, auto fromControl) { return Touched(id) ? fromControl() : stored; };
+  s.inputSource = take(kSource, s.inputSource, [&] { return ListIndex(kSource); });
+  s.numberFormat = take(kNumberFormat, s.numberFormat, [&] { return ListIndex(kNumberFormat); });
+  s.directFormat = take(kFormat, s.directFormat, [&] { return ListIndex(kFormat) == 1; });
+  s.demultiplexer = take(kDemultiplexer, s.demultiplexer, [&] { return ListIndex(kDemultiplexer); });
+  s.ncoInterpolation = take(kInterpolation, s.ncoInterpolation, [&] { return IsItemChecked(kInterpolation); });
+  s.frequencyOffset = take(kFrequencyOffset, s.frequencyOffset, [&] { return ListIndex(kFrequencyOffset); });
+  s.cicOrder = take(kCicOrder, s.cicOrder, [&] { return ListIndex(kCicOrder); });
+  s.noiseLevel = static_cast<int>(values[0]);
+  s.centreFrequency = values[1];
+  s.phase = static_cast<int>(values[2]);
+  s.cicDecimation = static_cast<uint32_t>(values[3]);
+  m_taken = s;
   return true;
 }
 

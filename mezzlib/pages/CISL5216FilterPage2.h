@@ -30,6 +30,8 @@ class CISL5216FilterPage2 : public CVornexPage {
  private:
   // The module's clock and the centre frequency's range that follows it.
   void ShowClock();
+  // The channel's settings as the module stores them.
+  InputSettings Stored() const;
   // True when the routing feeds this channel from another one.
   bool FedFromAnotherChannel() const;
 

@@ -65,17 +65,22 @@ void CISL5216FilterPage4::SetUpControls() {
   }
 }
 
+// Controls the user changed keep their text until Apply or Cancel.
 void CISL5216FilterPage4::DecodeFields() {
   AgcSettings s = DecodeAgc(Object()->Image().chips[m_chip].channels[m_channel]);
-  SelectListItem(kMode, s.mode);
-  SelectListItem(kLoop, s.loop);
-  m_lastMode = s.mode;
+  if (!Touched(kMode)) {
+    SelectListItem(kMode, s.mode);
+    m_lastMode = s.mode;
+  }
+  if (!Touched(kLoop)) SelectListItem(kLoop, s.loop);
   const int gains[] = {s.threshold, s.minimumGain, s.maximumGain};
   for (size_t i = 0; i < std::size(kGains); ++i) {
+    if (Touched(kGains[i].field) || Touched(kGains[i].spin)) continue;
     SetFieldText(kGains[i].field, std::to_string(gains[i]));
     SetSpinPosition(kGains[i].spin, gains[i]);
   }
-  for (size_t i = 0; i < std::size(kRates); ++i) ShowRate(i, RateOf(s, kRates[i]));
+  for (size_t i = 0; i < std::size(kRates); ++i)
+    if (!Touched(kRates[i].field) && !Touched(kRates[i].spin)) ShowRate(i, RateOf(s, kRates[i]));
 }
 
 void CISL5216FilterPage4::ShowRate(size_t rate, double dBPerSample) {
@@ -164,6 +169,7 @@ bool CISL5216FilterPage4::StoreSettings() {
 
 void CISL5216FilterPage4::OnSetActive() {
   if (!Object()) return;
+  ShowStoredSettings();
   SettingsEditor(*Object(), m_chip, m_channel).ClearCurrentGain();
   SetTimer(kPollTimer, kPollPeriodMs);
 }

@@ -31,17 +31,21 @@ void CISL5216Page3::SetUpControls() {
   SetFieldText(kResult, os::LoadString(os::ThisModule(), kNoResult).value_or(std::string()));
 }
 
+// Controls the user changed keep their text until Apply or Cancel.
 void CISL5216Page3::DecodeFields() {
   const uint32_t* globals = Object()->Image().chips[m_chip].globals;
   const DetectorSettings s = DecodeDetector(globals[kDetectorInputWord - 0xF800], globals[0xF805 - 0xF800]);
-  SelectListItem(kSource, s.inputSource);
-  SelectListItem(kNumberFormat, s.numberFormat);
-  SelectListItem(kFormat, s.offsetFormat ? 1 : 0);
-  SelectListItem(kDemultiplexer, s.demultiplexer);
-  CheckItem(kInterpolation, s.interpolation);
-  SelectListItem(kType, s.type);
-  SelectListItem(kLeak, s.leak);
-  ShowInterval(s.interval);
+  const auto select = [this](uint32_t id, int index) {
+    if (!Touched(id)) SelectListItem(id, index);
+  };
+  select(kSource, s.inputSource);
+  select(kNumberFormat, s.numberFormat);
+  select(kFormat, s.offsetFormat ? 1 : 0);
+  select(kDemultiplexer, s.demultiplexer);
+  if (!Touched(kInterpolation)) CheckItem(kInterpolation, s.interpolation);
+  select(kType, s.type);
+  select(kLeak, s.leak);
+  if (!Touched(kInterval) && !Touched(kIntervalSpin)) ShowInterval(s.interval);
 }
 
 void CISL5216Page3::ShowInterval(uint32_t samples) {
@@ -87,6 +91,7 @@ bool CISL5216Page3::StoreSettings() {
 
 void CISL5216Page3::OnSetActive() {
   if (!Object()) return;
+  ShowStoredSettings();
   SettingsEditor(*Object(), m_chip).ArmDetector();
   SetTimer(kPollTimer, kPollPeriodMs);
 }

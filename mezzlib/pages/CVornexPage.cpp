@@ -36,11 +36,17 @@ bool CVornexPage::OnInitDialog() {
 
 void CVornexPage::OnCancel() {
   if (!Created()) return;
+  m_touched.clear();
+  ShowStoredSettings();
+  m_bModified = false;
+}
+
+void CVornexPage::ShowStoredSettings() {
+  if (!Created()) return;
   m_decoding = true;
   if (Object()) DecodeFields();
   UpdateEnables();
   m_decoding = false;
-  m_bModified = false;
 }
 
 bool CVornexPage::UpdateData(bool save) {
@@ -51,6 +57,9 @@ bool CVornexPage::UpdateData(bool save) {
 void CVornexPage::OnApply() {
   if (!Created() || !Object() || !TakeControls() || !StoreSettings()) return;
   CSAPrefsSubDlg::OnApply();
+  // What the module stored may differ from what was typed (a rate on the
+  // chip's steps, a text turned into its setting).
+  OnCancel();
 }
 
 void CVornexPage::OnCommand(uint32_t id, int code) {
@@ -60,6 +69,7 @@ void CVornexPage::OnCommand(uint32_t id, int code) {
 
 void CVornexPage::OnControl(uint32_t id, int) {
   if (!IsSettingControl(id)) return;
+  Touch(id);
   SetModified();
   UpdateEnables();
 }
@@ -79,6 +89,10 @@ bool CVornexPage::IsSettingControl(uint32_t id) const {
 
 void CVornexPage::SetModified() {
   if (m_setUp && !m_decoding) m_bModified = true;
+}
+
+void CVornexPage::Touch(uint32_t id) {
+  if (m_setUp && !m_decoding) m_touched.insert(id);
 }
 
 void CVornexPage::ShowError(uint32_t stringId) {
@@ -161,9 +175,10 @@ void CVornexPage::SetSpinPosition(uint32_t id, int position) {
 void CVornexPage::ConnectSpin(uint32_t id, std::function<void(int)> action) {
   QSpinBox* spin = Spin(id);
   if (!spin) return;
-  connect(spin, &QSpinBox::valueChanged, this, [this, action = std::move(action)](int position) {
+  connect(spin, &QSpinBox::valueChanged, this, [this, id, action = std::move(action)](int position) {
     if (m_decoding) return;
     action(position);
+    Touch(id);
     SetModified();
     UpdateEnables();
   });

@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "common/CSAPrefsSubDlg.h"
@@ -33,7 +34,8 @@ class __attribute__((visibility("default"))) CVornexPage : public CSAPrefsSubDlg
   int32_t Channel() const { return m_channel; }  // kNoChannel above the channel pages
   bool IsSetUp() const { return m_setUp; }
 
-  // Apply: take the controls (refusing with a message), store and send.
+  // Apply: take the controls (refusing with a message), store and send; the
+  // fields then show what was stored.
   void OnApply() override;
   // Cancel: the fields show the stored image again; nothing is modified.
   void OnCancel() override;
@@ -68,6 +70,13 @@ class __attribute__((visibility("default"))) CVornexPage : public CSAPrefsSubDlg
 
   // Sets the modified flag, once the page is set up (not while decoding).
   void SetModified();
+  // Whether the user changed control id (a field, list, box or spin) since
+  // the fields were last decoded from the stored image.
+  bool Touched(uint32_t id) const { return m_touched.contains(id); }
+  // Decodes the fields from the stored image again, as a page being shown
+  // does: another page may have changed it. A DecodeFields that leaves
+  // Touched() controls alone keeps the user's changes that wait for Apply.
+  void ShowStoredSettings();
 
   // Messages: the string in a message box with the stop icon.
   void ShowError(uint32_t stringId);
@@ -111,7 +120,9 @@ class __attribute__((visibility("default"))) CVornexPage : public CSAPrefsSubDlg
 
  private:
   void ConnectSpin(uint32_t id, std::function<void(int)> action);
+  void Touch(uint32_t id);
   bool m_setUp = false;
+  std::set<uint32_t> m_touched;
   // Decoding writes the controls; those writes are not user changes.
   bool m_decoding = false;
 };

@@ -11,6 +11,7 @@
 #include "monitor/app/MonitorShell.h"
 #include "platform/clock/MachineClock.h"
 #include "platform/os/Modules.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/Shell.h"
 
 namespace {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   CMonitorApp::Options options = std::move(arguments.options);
   if (options.grabDir && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
+  ui::InstallQtTranslations(application, ui::kProgramLanguage);  // Qt's own texts stay English without it
   ui::SetHelpFile(os::ExecutableFolder() + "KESTREL_monitor.html");
   MonitorShell shell(ui::CurrentShell(), !options.grabDir);
   ui::Shell* desktop = ui::SetShell(&shell);

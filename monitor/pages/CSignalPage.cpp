@@ -24,8 +24,15 @@ struct ResizeRule {
 constexpr ResizeRule kGraphRule{0, 0, 100, 100};
 constexpr ResizeRule kBoxRule{0, 100, 0, 0};
 constexpr ResizeRule kCornerRule{100, 100, 0, 0};
+constexpr ResizeRule kStatusRule{0, 100, 100, 0};
 
 std::string FormatString(uint32_t id) { return os::LoadString(os::ExecutableModule(), id).value_or("%.3f"); }
+
+// The first line of a message: what fits a status line.
+std::string FirstLine(uint32_t id) {
+  const std::string text = os::LoadString(os::ExecutableModule(), id).value_or(std::to_string(id));
+  return text.substr(0, text.find('\n'));
+}
 
 }  // namespace
 
@@ -44,6 +51,7 @@ bool CSignalPage::OnInitDialog() {
     if (QWidget* w = Item(id)) m_resize.Add(w, r.left, r.top, r.width, r.height);
   };
   add(kGraph, kGraphRule);
+  add(kStatusLine, kStatusRule);
   for (int k = 0; k < Traces(); ++k) add(BoxId(k), kBoxRule);
   for (uint32_t id : {kOscilloscope, kSpectrum, kStart}) add(id, kCornerRule);
   InitTraceBoxes();
@@ -67,7 +75,7 @@ void CSignalPage::OnSetActive() {
   const int32_t unmapped = m_pDevice->UnmapWindow();
   const int32_t loaded = m_pDevice->LoadProgramResource(m_acquisition.Program().image, 1);
   const int32_t mapped = m_pDevice->MapWindow(kDspAddressZero);
-  if (prepared < 0 || unmapped < 0 || loaded < 0 || mapped < 0) ReportOnce(kDeviceMessage);
+  SetFailing(kDeviceMessage, prepared < 0 || unmapped < 0 || loaded < 0 || mapped < 0);
   StartSignalProgram(*m_pDevice, m_acquisition.Program());
   m_pGraph->InstallKeyHook();
   SetRunning(true);
@@ -80,7 +88,7 @@ void CSignalPage::OnKillActive() {
   if (!m_pDevice) return;
   const int32_t left = LeaveBoard();
   const int32_t unmapped = m_pDevice->UnmapWindow();
-  if (left < 0 || unmapped < 0) ReportOnce(kDeviceMessage);
+  if (left < 0 || unmapped < 0) SetFailing(kDeviceMessage, true);
 }
 
 void CSignalPage::SetRunning(bool running) {
@@ -97,7 +105,7 @@ void CSignalPage::OnTimer(uint32_t id) {
 
 void CSignalPage::AcquisitionTick() {
   if (!m_pDevice || !m_pGraph) return;
-  if (!m_bErrorReported && SignalProgramError(*m_pDevice, m_acquisition.Program())) ReportOnce(kProgramMessage);
+  SetFailing(kProgramMessage, SignalProgramError(*m_pDevice, m_acquisition.Program()));
   FeedGraph();
   m_pGraph->AdvanceBusyPhase(false);
   m_pGraph->update();
@@ -105,14 +113,23 @@ void CSignalPage::AcquisitionTick() {
 }
 
 void CSignalPage::FeedGraph() {
-  const size_t first = static_cast<size_t>(m_placement.startOffset);
-  const size_t points = static_cast<size_t>(m_pGraph->PointCount());
+  const auto points = static_cast<ptrdiff_t>(m_pGraph->PointCount());
+  m_shown.resize(static_cast<size_t>(points));
   for (int k = 0; k < Traces(); ++k) {
     if (!m_pGraph->ChannelEnabled(k)) continue;
     const auto values = m_acquisition.Capture(*m_pDevice, k, m_mode, m_placement.reversed);
     // A block that cannot be read, or fewer values than the graph takes, is left out.
-    if (values.size() < first + points) continue;
-    m_pGraph->AddData(k, values.data() + first, false);
+    if (values.size() < static_cast<size_t>(m_placement.startOffset + points)) continue;
+    const int moved = m_mode == DisplayMode::Spectrum ? m_placement.channelOffsets[k % 4] : 0;
+    const ptrdiff_t first = m_placement.startOffset + moved;
+    // A trace moved along the band shows nothing (the floor) where its block ends.
+    for (ptrdiff_t p = 0; p < points; ++p) {
+      const ptrdiff_t i = first + p;
+      m_shown[static_cast<size_t>(p)] =
+          i >= 0 && i < static_cast<ptrdiff_t>(values.size()) ? values[static_cast<size_t>(i)]
+                                                              : static_cast<int16_t>(m_pGraph->FullY().min);
+    }
+    m_pGraph->AddData(k, m_shown.data(), false);
   }
 }
 
@@ -180,6 +197,23 @@ bool CSignalPage::PreTranslateKey(QKeyEvent& key, QWidget* target) {
     }
   }
   return CMonitorPage::PreTranslateKey(key, target);
+}
+
+void CSignalPage::SetFailing(uint32_t id, bool failing) {
+  bool& flag = id == kDeviceMessage ? m_deviceFailing : m_programFailing;
+  if (failing && !flag) m_latestFailure = id;
+  flag = failing;
+  ShowStatusLine();
+  if (failing) ReportOnce(id);
+}
+
+void CSignalPage::ShowStatusLine() {
+  const bool latestHolds = m_latestFailure == kDeviceMessage ? m_deviceFailing : m_programFailing;
+  const uint32_t shown = latestHolds        ? m_latestFailure
+                         : m_deviceFailing  ? kDeviceMessage
+                         : m_programFailing ? kProgramMessage
+                                            : 0;
+  SetItemText(kStatusLine, shown ? QString::fromStdString(FirstLine(shown)) : QString());
 }
 
 void CSignalPage::ReportOnce(uint32_t id) {

@@ -2,12 +2,14 @@
 // What the two signal pages share: the graph, the trace boxes, the display
 // mode radio pair and the start button; the DSP program loaded on every show;
 // the 100 ms acquisition tick that hands each enabled trace's block to the
-// graph; messages 10006 and 10008 at most once per page. The blocks, their
+// graph; messages 10006 and 10008 at most once per page, and the latest
+// failure that still holds as a status line under the graph. The blocks, their
 // transforms and the display settings are monitor/signal's; this class shows
 // them. CAdcSignalPage and CFilterSignalPage add what differs.
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/CResizeCtrl.h"
 #include "monitor/pages/CMonitorPage.h"
@@ -18,7 +20,9 @@ class CGraphCtrl;
 
 class CSignalPage : public CMonitorPage {
  public:
-  enum Control : uint32_t { kGraph = 1043, kFirstBox = 1250, kOscilloscope = 1231, kSpectrum = 1232, kStart = 1049 };
+  enum Control : uint32_t {
+    kGraph = 1043, kFirstBox = 1250, kOscilloscope = 1231, kSpectrum = 1232, kStart = 1049, kStatusLine = 1270
+  };
   static constexpr int kTickMs = 100;
   static constexpr uint32_t kDeviceMessage = 10006, kProgramMessage = 10008;
 
@@ -66,8 +70,9 @@ class CSignalPage : public CMonitorPage {
 
   // Every trace on or off as its box says, then a repaint.
   void ApplyTraceBoxes();
-  // Shows message id unless this page showed 10006 or 10008 before.
-  void ReportOnce(uint32_t id);
+  // A device (10006) or program (10008) failure begins or ends: the message
+  // box unless this page showed 10006 or 10008 before, and the status line.
+  void SetFailing(uint32_t id, bool failing);
   uint32_t Board() const;
 
  private:
@@ -76,6 +81,8 @@ class CSignalPage : public CMonitorPage {
   void TakeModeFromRadios();
   void ApplySettings(const DisplaySettings& settings);
   void FeedGraph();
+  void ReportOnce(uint32_t id);
+  void ShowStatusLine();
 
   bool m_bClockVariant;
   uint32_t m_timerId;
@@ -83,7 +90,11 @@ class CSignalPage : public CMonitorPage {
   DisplayMode m_mode = DisplayMode::Oscilloscope;
   bool m_bRunning = false;
   bool m_bErrorReported = false;  // one flag for both messages, never cleared
+  // A message box is shown once; later failures stay readable on the status line.
+  bool m_deviceFailing = false, m_programFailing = false;
+  uint32_t m_latestFailure = 0;
   SpectrumPlacement m_placement{false, 0};
+  std::vector<int16_t> m_shown;  // one trace's points, as the graph takes them
   CGraphCtrl* m_pGraph = nullptr;
   CResizeCtrl m_resize;
 };

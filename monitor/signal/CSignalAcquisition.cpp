@@ -32,8 +32,12 @@ std::span<const int16_t> CSignalAcquisition::Transform(std::span<const int16_t> 
   if (block.size() < m_block.size()) return {};
   const size_t count = static_cast<size_t>(ValueCount(mode));
   if (mode == DisplayMode::Spectrum) {
-    if (m_adcSpectrum) m_adcSpectrum->Compute(block.data(), m_values.data(), reversed);
-    else m_filterSpectrum->Compute(block.data(), m_values.data());
+    if (m_adcSpectrum) {
+      m_adcSpectrum->Compute(block.data(), m_values.data(), reversed);
+    } else {
+      m_filterSpectrum->Compute(block.data(), m_values.data());
+      if (reversed) std::reverse(m_values.begin(), m_values.begin() + static_cast<ptrdiff_t>(count));
+    }
   } else if (m_program.kind == SignalKind::Adc) {
     std::copy_n(block.begin(), count, m_values.begin());
   } else {

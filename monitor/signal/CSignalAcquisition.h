@@ -33,7 +33,7 @@ class CSignalAcquisition {
   int ValueCount(DisplayMode mode) const;
 
   // Reads block `trace` and turns it into the mode's values; reversed puts the
-  // ADC spectrum's bins in falling order. Empty when the block cannot be read.
+  // spectrum's bins in falling order. Empty when the block cannot be read.
   // The values stay valid until the next call.
   std::span<const int16_t> Capture(CBoardDevice& device, int trace, DisplayMode mode, bool reversed = false);
 

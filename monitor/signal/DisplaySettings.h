@@ -3,8 +3,10 @@
 // and divisors, points per trace, averaging, the first of its six format
 // strings and its zoom steps. One table row per page kind, variant and mode;
 // rows that differ in the board's second clock configuration carry those
-// values beside the first ones.
+// values beside the first ones. The ADC pages' axes and the bins they show
+// follow from the sample clock, so that a tone reads at its input frequency.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -16,11 +18,15 @@ struct AxisRange {
   int divisor;
 };
 
-// Where the shown values start in a captured block, and whether the ADC
-// spectrum runs from the highest bin down (a band above half the sample clock).
+// Where the shown values start in a captured block, and whether the spectrum
+// runs from the highest bin down (a band in a mirrored zone of the sample
+// clock). DDC channels that mix different carriers into one band show their
+// spectra moved by channelOffsets[channel of the chip] values, so that a tone
+// lines up on the band's axis in every trace.
 struct SpectrumPlacement {
   bool reversed;
   int startOffset;
+  std::array<int, 4> channelOffsets{};
 };
 
 struct DisplaySettings {
@@ -43,3 +49,7 @@ enum FormatSlot { kMarkerXFormat, kMarkerYFormat, kAxisXFormat, kXPerDivFormat, 
 
 // configuration: the board configuration value (2 selects the second clock).
 DisplaySettings DisplaySettingsFor(SignalKind kind, bool clockVariant, DisplayMode mode, int32_t configuration);
+
+// The ADC's sample clock in a board configuration: 92 MHz in configuration 2,
+// 80 MHz in every other.
+double AdcSampleClockHz(int32_t configuration);

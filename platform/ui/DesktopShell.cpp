@@ -49,8 +49,7 @@ int DesktopShell::MessageBox(QWidget* parent, const MessageBoxRequest& request) 
 
 std::optional<std::string> DesktopShell::FileDialog(QWidget* parent, const FileDialogRequest& request) {
   QStringList filters;
-  for (const FileFilter& f : request.filters)
-    filters << QString::fromStdString(f.name + " (" + f.pattern + ")").replace(';', ' ');
+  for (const FileFilter& f : request.filters) filters << QString::fromStdString(FileFilterText(f));
   QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.initialFolder));
   dialog.setNameFilters(filters);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -1,5 +1,7 @@
 #include "platform/ui/Shell.h"
 
+#include <algorithm>
+
 #include "platform/ui/DesktopShell.h"
 
 namespace ui {
@@ -50,6 +52,15 @@ std::vector<FileFilter> ParseFileFilters(const std::string& text) {
     filters.push_back({parts[i], parts[i + 1]});
   }
   return filters;
+}
+
+std::string FileFilterText(const FileFilter& filter) {
+  std::string patterns = filter.pattern;
+  std::replace(patterns.begin(), patterns.end(), ';', ' ');
+  const std::string shown = "(" + patterns + ")";
+  const std::string& name = filter.name;
+  if (name.size() >= shown.size() && name.compare(name.size() - shown.size(), shown.size(), shown) == 0) return name;
+  return name + " " + shown;
 }
 
 }  // namespace ui

@@ -65,4 +65,9 @@ const std::string& HelpFile();
 // Filters parsed from the "Name|pattern|Name|pattern||" form of the string tables.
 std::vector<FileFilter> ParseFileFilters(const std::string& text);
 
+// What a file dialog lists for a filter, "Name (patterns)": the name as it
+// is when it already ends with its patterns in parentheses, as the string
+// tables write most of them, so they do not show twice.
+std::string FileFilterText(const FileFilter& filter);
+
 }  // namespace ui

@@ -134,4 +134,21 @@ TEST(Shell, RecorderStandsInForDialogsDocumentsAndHelp) {
   EXPECT_EQ(&ui::CurrentShell(), desktop);
 }
 
+// A file dialog lists each filter once with its patterns: names that carry
+// them already are shown as they are.
+TEST(FileFilters, DialogTextShowsThePatternsOnce) {
+  struct Case {
+    ui::FileFilter filter;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{"Программы TMS320C64xx (*.a0)", "*.a0"}, "Программы TMS320C64xx (*.a0)"},
+      {{"Все файлы (*.*)", "*.*"}, "Все файлы (*.*)"},
+      {{"Настройки", "*.isl;*.bat"}, "Настройки (*.isl *.bat)"},
+      {{"Записи (*.isl *.bat)", "*.isl;*.bat"}, "Записи (*.isl *.bat)"},
+      {{"Программы (*.a0)", "*.a0;*.hex"}, "Программы (*.a0) (*.a0 *.hex)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::FileFilterText(c.filter), c.text) << c.filter.name;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -579,6 +580,12 @@ TEST_F(ConfigDialogExport, OkStoresEveryPageShownAndReturnsSOk) {
 
 TEST_F(ConfigDialogExport, OkRunsThePagesChecksAndStaysOnARefusingPage) {
   constexpr uint32_t kDecimation = 1044;  // the input page's CIC decimation
+  // As the user types: the page hears the change.
+  const auto type = [](CSAPrefsSubDlg* page, uint32_t id, const char* text) {
+    auto* edit = static_cast<QLineEdit*>(page->Item(id));
+    edit->setText(text);
+    emit edit->textEdited(edit->text());
+  };
   int refusals = 0;
   const int32_t status = Run(kBoard, [&](ui::Dialog& dialog) {
     auto* tree = static_cast<QTreeWidget*>(dialog.Item(CSAPrefsDialog::kTree));
@@ -586,7 +593,7 @@ TEST_F(ConfigDialogExport, OkRunsThePagesChecksAndStaysOnARefusingPage) {
     ChooseItem(tree, walk.items[5]);  // the input page of the first chip's first channel
     CSAPrefsSubDlg* input = VisiblePages(dialog).at(0);
     ASSERT_EQ(input->m_id, 169);
-    input->SetItemText(kDecimation, "3");
+    type(input, kDecimation, "3");
     ChooseItem(tree, walk.items[0]);
     Click(dialog, ui::kIdOk);
     refusals = static_cast<int>(shell_.messageBoxes.size());
@@ -594,7 +601,7 @@ TEST_F(ConfigDialogExport, OkRunsThePagesChecksAndStaysOnARefusingPage) {
     EXPECT_EQ(VisiblePages(dialog), std::vector<CSAPrefsSubDlg*>{input}) << "the refusing page is shown";
     ASSERT_FALSE(shell_.messageBoxes.empty());
     EXPECT_EQ(shell_.messageBoxes[0].stringId, 10012u);
-    input->SetItemText(kDecimation, "80");
+    type(input, kDecimation, "80");
     Click(dialog, ui::kIdOk);
   });
   EXPECT_EQ(refusals, 1);

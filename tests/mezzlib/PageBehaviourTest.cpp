@@ -26,6 +26,7 @@
 #include "mezzlib/RoutingCodec.h"
 #include "mezzlib/FieldText.h"
 #include "mezzlib/pages/VornexPages.h"
+#include "platform/ui/StringTable.h"
 #include "tests/mezzlib/PageFixture.h"
 
 namespace {
@@ -332,6 +333,103 @@ TEST_F(PageBehaviour, CancelBringsBackTheStoredFieldsAndClearsTheModifiedFlag) {
   EXPECT_EQ(Text(page, CISL5216FilterPage2::kNoise), noise);
   EXPECT_EQ(ListIndex(page, CISL5216FilterPage2::kSource), source);
   EXPECT_FALSE(page->m_bModified);
+}
+
+// Another page, or the host (the 140 MHz filter page loads configuration
+// 211), may change the stored image while a page is hidden: shown again, the
+// page shows what is stored; Apply takes the fields the user changed and
+// leaves every other setting as stored, checked or not.
+TEST_F(PageBehaviour, TheInputPageShowsTheStoredSettingsWheneverItIsShown) {
+  CSAPrefsSubDlg* page = ChannelPage(0, 1, kInput);
+  Show(page);
+  ASSERT_EQ(Text(page, CISL5216FilterPage2::kDecimation), "80");
+  Hide(page);
+  // As after a chip reset: NCO 0, CIC decimation 1, outside the page's 4-65535.
+  ModuleConfig reset = Stored();
+  vornex::InputSettings s;
+  vornex::DecodeInput(reset.chips[0].channels[1], 80000000, &s);
+  s.centreFrequency = 0;
+  s.cicDecimation = 1;
+  vornex::EncodeInput(&reset.chips[0].channels[1], s, 80000000);
+  ASSERT_EQ(VORNEX_ConfigLoad(kBoard, &reset), VORNEX_S_OK);
+  Show(page);
+  EXPECT_EQ(Text(page, CISL5216FilterPage2::kDecimation), "1");
+  EXPECT_EQ(Text(page, CISL5216FilterPage2::kCentre), "0");
+
+  Type(page, CISL5216FilterPage2::kNoise, "5");
+  page->OnApply();
+  EXPECT_TRUE(shell_.messageBoxes.empty()) << "the decimation was not touched";
+  EXPECT_FALSE(page->m_bModified);
+  vornex::InputSettings stored;
+  vornex::DecodeInput(Stored().chips[0].channels[1], 80000000, &stored);
+  EXPECT_EQ(stored.noiseLevel, 5);
+  EXPECT_EQ(stored.cicDecimation, 1u);
+
+  // A change waiting for Apply survives a load under it and overwrites nothing else.
+  Type(page, CISL5216FilterPage2::kNoise, "7");
+  Hide(page);
+  ASSERT_EQ(VORNEX_ConfigLoadResource(kBoard, 211), VORNEX_S_OK);
+  Show(page);
+  EXPECT_EQ(Text(page, CISL5216FilterPage2::kNoise), "7");
+  EXPECT_EQ(Text(page, CISL5216FilterPage2::kDecimation), "80");
+  EXPECT_TRUE(page->m_bModified);
+  page->OnApply();
+  EXPECT_TRUE(shell_.messageBoxes.empty());
+  vornex::DecodeInput(Stored().chips[0].channels[1], 80000000, &stored);
+  EXPECT_EQ(stored.noiseLevel, 7);
+  EXPECT_EQ(stored.cicDecimation, 80u);
+  EXPECT_EQ(stored.centreFrequency, -19990000) << "configuration 211's second channel: the 20.01 MHz carrier";
+}
+
+// Shown again, the AGC and detector pages too show the stored image.
+TEST_F(PageBehaviour, TheAgcAndDetectorPagesShowTheStoredSettingsWhenShown) {
+  CSAPrefsSubDlg* agc = ChannelPage(1, 2, kAgc);
+  CSAPrefsSubDlg* detector = ChipPage(1, kDetector);
+  Show(agc);
+  Show(detector);
+  Hide(agc);
+  Hide(detector);
+  ModuleConfig changed = Stored();
+  vornex::AgcSettings a = vornex::DecodeAgc(changed.chips[1].channels[2]);
+  a.minimumGain = 12;
+  a.maximumGain = 40;
+  vornex::EncodeAgc(&changed.chips[1].channels[2], a);
+  changed.chips[1].globals[5] = (changed.chips[1].globals[5] & ~0x10FFFFu) | 998u;  // interval 1000
+  ASSERT_EQ(VORNEX_ConfigLoad(kBoard, &changed), VORNEX_S_OK);
+  Show(agc);
+  Show(detector);
+  EXPECT_EQ(Text(agc, CISL5216FilterPage4::kMinimum), "12");
+  EXPECT_EQ(Text(agc, CISL5216FilterPage4::kMaximum), "40");
+  EXPECT_EQ(Text(detector, CISL5216Page3::kInterval), "1000");
+  Hide(agc);
+  Hide(detector);
+}
+
+// The rate is stored on the chip's steps: after Apply the field shows the
+// stored rate, not the text typed.
+TEST_F(PageBehaviour, TheAgcRateShowsWhatWasStored) {
+  CSAPrefsSubDlg* page = ChannelPage(0, 0, kAgc);
+  Choose(page, CISL5216FilterPage4::kMode, vornex::kAgcSmooth);
+  Choose(page, CISL5216FilterPage4::kLoop, 0);
+  Type(page, CISL5216FilterPage4::kAttack1, "0.1");
+  page->OnApply();
+  ASSERT_TRUE(shell_.messageBoxes.empty());
+  const double stored = vornex::DecodeAgc(Stored().chips[0].channels[0]).attack[0];
+  EXPECT_NE(stored, 0.1) << "the case needs a rate off the chip's steps";
+  EXPECT_EQ(Text(page, CISL5216FilterPage4::kAttack1), ui::FormatText("%5.4f", stored));
+}
+
+// No list cuts a choice short: each is as wide as its widest entry needs.
+TEST_F(PageBehaviour, EveryListShowsItsChoicesWhole) {
+  for (uint32_t i = 0; i < list_->count; ++i) {
+    CSAPrefsSubDlg* page = list_->entries[i].page;
+    for (const ui::ControlTemplate& c : page->Template().controls) {
+      auto* combo = dynamic_cast<QComboBox*>(page->Item(c.id));
+      if (!combo) continue;
+      EXPECT_LE(combo->sizeHint().width(), combo->width())
+          << "dialog " << page->m_id << ", list " << c.id << ": " << combo->itemText(0).toStdString();
+    }
+  }
 }
 
 TEST_F(PageBehaviour, AChannelFedByTheRoutingHasItsInputControlsGreyedOut) {

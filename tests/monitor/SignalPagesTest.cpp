@@ -214,6 +214,34 @@ TEST_F(AdcPageTest, DeviceFailureIsReportedOnceAndThenNoProgramError) {
   EXPECT_EQ(shell_.messageBoxes.size(), 1u);
 }
 
+// After the one message box a later failure is still seen, on the status
+// line; the line shows the latest failure that holds, and clears with it.
+TEST_F(AdcPageTest, LaterFailuresShowOnTheStatusLine) {
+  Start();
+  EXPECT_EQ(Text(CSignalPage::kStatusLine), "");
+  Freeze();
+  WriteWord(kAdcStatus, 2);
+  page_.AcquisitionTick();
+  EXPECT_EQ(shell_.messageBoxes.size(), 1u);
+  EXPECT_NE(Text(CSignalPage::kStatusLine).find("10008"), std::string::npos) << Text(CSignalPage::kStatusLine);
+  page_.OnKillActive();
+  kernel::FailNext(kernel::Fault::SectionView, 2);  // the loader's view and the page's
+  page_.OnSetActive();
+  kernel::ClearFaults();
+  EXPECT_EQ(shell_.messageBoxes.size(), 1u) << "no second message box";
+  EXPECT_NE(Text(CSignalPage::kStatusLine).find("10006"), std::string::npos) << Text(CSignalPage::kStatusLine);
+  page_.OnKillActive();
+  page_.OnSetActive();
+  Freeze();
+  WriteWord(kAdcStatus, 0);
+  page_.AcquisitionTick();
+  EXPECT_EQ(Text(CSignalPage::kStatusLine), "") << "nothing fails any more";
+  WriteWord(kAdcStatus, 2);
+  page_.AcquisitionTick();
+  EXPECT_NE(Text(CSignalPage::kStatusLine).find("10008"), std::string::npos) << "the program fails again";
+  EXPECT_EQ(shell_.messageBoxes.size(), 1u);
+}
+
 TEST_F(AdcPageTest, F7AndTheRadiosSwitchTheModeAndF8AndTheButtonTheAcquisition) {
   Start();
   Key(page_.Item(page_.BoxId(0)), Qt::Key_F7);
@@ -273,6 +301,19 @@ TEST_F(AdcPageTest, FullScaleToneLandsNearZeroDecibelsAtItsFrequency) {
   EXPECT_NEAR(Graph().PointY(0, peak) * 0.01, 0.0, 4.0) << "dB";
 }
 
+// The default signals fill the oscilloscope's fixed range without clipping
+// it, on every input.
+TEST_F(AdcPageTest, DefaultSignalsFitTheOscilloscope) {
+  StartLive(Board());
+  RunTicks(3);
+  for (int trace = 0; trace < 4; ++trace) {
+    int peak = 0;
+    for (int i = 0; i < Graph().PointCount(); ++i) peak = std::max(peak, std::abs(Graph().PointY(trace, i)));
+    EXPECT_LE(peak, Graph().FullY().max) << "trace " << trace;
+    EXPECT_GT(peak, Graph().FullY().max / 3) << "trace " << trace << " shows its signal";
+  }
+}
+
 TEST_F(AdcPageTest, ToneAt140MegahertzFoldsTo20) {
   StartLive(WithTone(140.0e6, 0.5));
   ShowSettledSpectrum();
@@ -296,28 +337,30 @@ sim::BoardConfig SecondClock() {
   return board;
 }
 
-TEST_F(AdcVariantPageTest, SecondClockSpectrumRunsReversedFromTheSeventhBin) {
+// At 92 MHz the 47-93 MHz band lies in the clock's second, mirrored zone
+// (46-92 MHz): the spectrum runs reversed, from the first bin above 47 MHz.
+TEST_F(AdcVariantPageTest, SecondClockSpectrumRunsReversedFromTheBandsFirstBin) {
   StartLive(SecondClock());
   Freeze();
   const auto block = Noise(2048, 4000, 5);
   Write(kAdcBlocks, block);
   Key(page_.Graph(), Qt::Key_F7);
   EXPECT_TRUE(page_.ReversedSpectrum());
-  EXPECT_EQ(page_.StartOffset(), 7);
-  EXPECT_EQ(Graph().FullX().min, 47000);
-  EXPECT_EQ(Graph().FullX().max, 93000);
-  ASSERT_EQ(Graph().PointCount(), 1010);
+  EXPECT_EQ(page_.StartOffset(), 22);
+  EXPECT_EQ(Graph().FullX().min, 47033);
+  EXPECT_EQ(Graph().FullX().max, 92000);
+  ASSERT_EQ(Graph().PointCount(), 1002);
   CSignalAcquisition reference(SignalKind::Adc);
   const auto reversed = reference.Transform(block, DisplayMode::Spectrum, true);
   page_.AcquisitionTick();
-  for (int i : {0, 1, 500, 1009}) EXPECT_EQ(Graph().PointY(0, i), reversed[7 + static_cast<size_t>(i)] / 16) << i;
+  for (int i : {0, 1, 500, 1001}) EXPECT_EQ(Graph().PointY(0, i), reversed[22 + static_cast<size_t>(i)] / 16) << i;
   Key(page_.Graph(), Qt::Key_F7);
   EXPECT_TRUE(page_.ReversedSpectrum()) << "the oscilloscope leaves the placement as it was";
-  EXPECT_EQ(page_.StartOffset(), 7);
+  EXPECT_EQ(page_.StartOffset(), 22);
   EXPECT_EQ(Graph().PointCount(), 2008);
   page_.AcquisitionTick();
-  EXPECT_EQ(Graph().PointY(0, 0), block[7]);
-  EXPECT_EQ(Graph().PointY(0, 2007), block[2014]);
+  EXPECT_EQ(Graph().PointY(0, 0), block[22]);
+  EXPECT_EQ(Graph().PointY(0, 2007), block[2029]);
 }
 
 TEST_F(AdcVariantPageTest, ToneAt140MegahertzShowsAt140) {
@@ -326,22 +369,37 @@ TEST_F(AdcVariantPageTest, ToneAt140MegahertzShowsAt140) {
   EXPECT_NEAR(Graph().PointX(PeakPoint(1)), 140000, 40) << "kHz";
 }
 
-TEST_F(AdcVariantPageTest, SecondClockToneAt70MegahertzComesReversedFromTheSeventhBin) {
-  StartLive(WithTone(70.0e6, 0.5, 2));
-  ASSERT_EQ(Inspect().SampleRateHz(), 92000000u);
+// Tones off the band's centre read at their own frequency, not mirrored
+// about it.
+struct VariantTone {
+  const char* name;
+  double hz;
+  uint32_t configuration;
+};
+
+class AdcVariantToneTest : public SignalPageTest<AdcPage<true>>, public testing::WithParamInterface<VariantTone> {};
+
+TEST_P(AdcVariantToneTest, ReadsAtItsInputFrequency) {
+  const VariantTone& t = GetParam();
+  StartLive(WithTone(t.hz, 0.5, t.configuration));
   ShowSettledSpectrum();
-  // 70 MHz folds to 22 MHz at 92 MHz, bin 490 of 1024; reversed from bin 7 on,
-  // that is point 1016 - 490.
-  EXPECT_NEAR(PeakPoint(0), 1016 - 490, 1);
-  EXPECT_NEAR(Graph().PointX(PeakPoint(0)), 70000, 1500) << "kHz, on the page's axis";
+  const double binKhz = AdcSampleClockHz(static_cast<int32_t>(t.configuration)) / 2048 / 1000;
+  EXPECT_NEAR(Graph().PointX(PeakPoint(1)), t.hz / 1000, binKhz) << "kHz";
 }
 
-TEST_F(AdcVariantPageTest, FirstClockSpectrumRunsForwardFromBinZero) {
+INSTANTIATE_TEST_SUITE_P(Tones, AdcVariantToneTest,
+                         testing::Values(VariantTone{"At139_975MHz", 139.975e6, 1}, VariantTone{"At155MHz", 155.0e6, 1},
+                                         VariantTone{"At70MHzSecondClock", 70.0e6, 2},
+                                         VariantTone{"At80MHzSecondClock", 80.0e6, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdcVariantPageTest, FirstClockSpectrumRunsReversedOverTheMirroredZone) {
   Start();
   Key(page_.Graph(), Qt::Key_F7);
-  EXPECT_FALSE(page_.ReversedSpectrum());
+  EXPECT_TRUE(page_.ReversedSpectrum()) << "120-160 MHz is the 80 MHz clock's fourth zone";
   EXPECT_EQ(page_.StartOffset(), 0);
-  EXPECT_EQ(Graph().FullX().min, 120000);
+  EXPECT_EQ(Graph().FullX().min, 120039);
+  EXPECT_EQ(Graph().FullX().max, 160000);
   EXPECT_EQ(Graph().PointCount(), 1024);
 }
 
@@ -444,6 +502,15 @@ TEST_F(FilterVariantPageTest, MovingTheCarrierMovesThePeakByAsMuch) {
   RunTicks(kFreshBlocks);
   const int after = Graph().PointX(PeakPoint(0));
   EXPECT_NEAR(std::abs(after - before), kStepHz / 10, 10) << before << " -> " << after;
+}
+
+// The four channels of a chip mix four carriers (20.00-20.03 MHz, images
+// 140.00-139.97 MHz): a tone at 139.99 MHz reads at 139.99 MHz in each.
+TEST_F(FilterVariantPageTest, ATonePeaksAtItsInputFrequencyInEveryChannel) {
+  StartLive(WithTone(139.99e6, 0.5));
+  ShowSettledSpectrum();
+  for (int trace = 0; trace < 4; ++trace)
+    EXPECT_NEAR(Graph().PointX(PeakPoint(trace)), 13999000, 5) << "trace " << trace << ", 10 Hz units";
 }
 
 TEST_F(FilterVariantPageTest, ShowingLoadsTheModuleConfigurationAndSynchronisesFirst) {

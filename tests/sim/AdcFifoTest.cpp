@@ -88,7 +88,7 @@ TEST_F(AdcFifoTest, NothingEntersWithoutTheWriteEnable) {
 
 TEST_F(AdcFifoTest, SampledModeCarriesTheSignal) {
   bus_.Write16(kMode, 8);
-  bus_.Write16(kConfig, 0x0100);  // channel A: a half-scale tone
+  bus_.Write16(kConfig, 0x0100);  // channel A: its default tones, together a quarter of full scale
   bus_.Write16(kMode, 0);
   bus_.Write16(kControl, 1);
   ASSERT_TRUE(simtest::Eventually([&] { return bus_.Read16(kControl) & 1; }, 200ms));
@@ -98,9 +98,9 @@ TEST_F(AdcFifoTest, SampledModeCarriesTheSignal) {
     low = std::min(low, static_cast<int16_t>(w));
     high = std::max(high, static_cast<int16_t>(w));
   }
-  EXPECT_GT(high, 15000);
-  EXPECT_LT(high, 17500);
-  EXPECT_LT(low, -15000);
+  EXPECT_GT(high, 7000);
+  EXPECT_LT(high, 8800);
+  EXPECT_LT(low, -7000);
 }
 
 TEST_F(AdcFifoTest, TestRegisterReadsBackWhatWasWritten) {

@@ -13,6 +13,7 @@
 
 #include "sim/Board.h"
 #include "tests/sim/BoardBus.h"
+#include "tests/sim/LibraryChain.h"
 #include "tests/sim/ModuleAccess.h"
 #include "tests/sim/PinDriver.h"
 #include "tests/sim/Spectrum.h"
@@ -337,3 +338,113 @@ TEST(DdcClock, RatesAndCarrierFollowTheBoardsClock) {
   EXPECT_DOUBLE_EQ(chain.outputRate, 57500.0);
   EXPECT_DOUBLE_EQ(chain.carrierHz, 23.0e6);
 }
+
+namespace {
+
+// Where clock / output rate is not a whole number (a resampler, an
+// interpolator after odd decimations), a tone and its images about multiples
+// of the clock give the ADC the same samples, so they land on the same output
+// frequency.
+struct FoldCase {
+  const char* name;
+  vornex::FilterChainSettings chain;
+  uint32_t cicDecimation;
+  double toneHz;
+  double expectedHz;  // from the 20 MHz carrier
+};
+
+vornex::FilterChainSettings Stages(std::initializer_list<uint32_t> decimations) {
+  vornex::FilterChainSettings s;
+  int n = 0;
+  for (uint32_t d : decimations) {
+    s.stageOn[n] = true;
+    s.stageDecimation[n++] = d;
+  }
+  return s;
+}
+
+vornex::FilterChainSettings WithResampler(vornex::FilterChainSettings s, uint32_t clockHz) {
+  s.resamplerOn = true;
+  s.resamplerClock = clockHz;
+  return s;
+}
+
+vornex::FilterChainSettings WithInterpolator(vornex::FilterChainSettings s) {
+  s.interpolatorOn = true;
+  return s;
+}
+
+class DdcFold : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(DdcFold, ToneAndItsImagesShowAtOneOutputFrequency) {
+  const FoldCase& c = GetParam();
+  DdcRig rig("signal=A:tone:" + std::to_string(std::llround(c.toneHz)) + ":0.5");
+  ChannelSetup setup;
+  setup.cicDecimation = c.cicDecimation;
+  simtest::WriteLibraryChain(rig.module(), 0, 0, setup, c.chain);
+  const sim::DdcChain chain = rig.mezzanine().ChannelChain(0, 0);
+  ASSERT_TRUE(chain.valid);
+  ASSERT_NE(std::fmod(kClock / chain.outputRate, 1.0), 0.0) << "the case needs a clock that is no multiple of the rate";
+  const auto db = simtest::SpectrumDb(rig.Read(0, 0, 1024));
+  const auto expected = static_cast<size_t>((std::lround(c.expectedHz / chain.outputRate * 1024) + 1024) % 1024);
+  EXPECT_NEAR(static_cast<double>(simtest::PeakBin(db, 0, 1024)), static_cast<double>(expected), 1.0)
+      << "output rate " << chain.outputRate << " Hz";
+}
+
+const vornex::FilterChainSettings kTo12kHz = WithResampler(Stages({5, 4}), 12000);
+const vornex::FilterChainSettings kOddThenInterpolator = WithInterpolator(Stages({3, 5}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, DdcFold,
+    testing::Values(FoldCase{"Resampler_20_001MHz", kTo12kHz, 80, 20.001e6, 1000.0},
+                    FoldCase{"Resampler_59_999MHz", kTo12kHz, 80, 59.999e6, 1000.0},
+                    FoldCase{"Resampler_100_001MHz", kTo12kHz, 80, 100.001e6, 1000.0},
+                    FoldCase{"Interpolator_20_1MHz", kOddThenInterpolator, 7, 20.1e6, 100.0e3},
+                    FoldCase{"Interpolator_59_9MHz", kOddThenInterpolator, 7, 59.9e6, 100.0e3},
+                    FoldCase{"Interpolator_100_1MHz", kOddThenInterpolator, 7, 100.1e6, 100.0e3},
+                    FoldCase{"Interpolator_139_9MHz", kOddThenInterpolator, 7, 139.9e6, 100.0e3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The library and the model count the chip's memory alike: a chain the
+// library stores runs, one it refuses would not.
+struct MemoryCase {
+  const char* name;
+  vornex::FilterChainSettings chain;
+  bool fits;
+};
+
+vornex::FilterChainSettings Longest(std::initializer_list<uint32_t> decimations) {
+  vornex::FilterChainSettings s = Stages(decimations);
+  for (int& kind : s.stageKind) kind = 4;  // HBF 5, the longest stage
+  return s;
+}
+
+class DdcMemory : public testing::TestWithParam<MemoryCase> {};
+
+TEST_P(DdcMemory, ModelRunsExactlyTheChainsTheLibraryAccepts) {
+  const MemoryCase& c = GetParam();
+  DdcRig rig("");
+  ChannelSetup setup;
+  setup.cicDecimation = 8;
+  const simtest::LibraryChain written = simtest::WriteLibraryChain(rig.module(), 1, 2, setup, c.chain);
+  EXPECT_EQ(written.accepted, c.fits);
+  EXPECT_EQ(rig.mezzanine().ChannelChain(1, 2).valid, c.fits);
+}
+
+// Half-band buffers 256 + 64 + 32 = 352 words fit beside the resampler's and
+// interpolators' buffers; 256 + 128 + 32 = 416 do not.
+INSTANTIATE_TEST_SUITE_P(
+    Chains, DdcMemory,
+    testing::Values(MemoryCase{"HalfBandsOnly", Longest({6, 10, 2}), true},
+                    MemoryCase{"WithResampler", WithResampler(Longest({6, 10, 2}), 500), true},
+                    MemoryCase{"WithInterpolators",
+                               [] {
+                                 auto s = WithInterpolator(WithResampler(Longest({6, 10, 2}), 500));
+                                 s.interpolatorKind = 1;
+                                 return s;
+                               }(),
+                               true},
+                    MemoryCase{"HalfBandsPastTheMemory", Longest({3, 11, 4}), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -92,7 +92,7 @@ TEST_F(MezzanineTest, StatusCarriesTheIdentificationAndDetectorReady) {
   module_.WriteChip(0, 0xF806, 0);                // re-arm
   ASSERT_TRUE(simtest::Eventually([&] { return module_.Status(0) & 2; }));
   const uint32_t result = module_.ReadChip(0, 0xF806);
-  EXPECT_NEAR(static_cast<double>(result), 0.503 * 32767, 100.0) << "peak of channel A's tone and noise";
+  EXPECT_NEAR(static_cast<double>(result), 0.253 * 32767, 100.0) << "peak of channel A's tones and noise";
   module_.WriteChip(0, 0xF806, 0);
   EXPECT_EQ(module_.Status(1) & 2, 0u) << "other chips are not armed";
 }
