@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -37,8 +37,11 @@ bool WaitUntilShown(const CKESTREL_monitorDlg& window, int index) {
   return window.CurrentPage() == index;
 }
 
+// Written whole or not at all: a picture that cannot be finished (a full
+// disk) leaves no file behind.
 bool Save(CKESTREL_monitorDlg& window, const QDir& folder, const QString& name) {
-  if (window.grab().save(folder.filePath(name + ".png"))) return true;
+  QSaveFile file(folder.filePath(name + ".png"));
+  if (file.open(QIODevice::WriteOnly) && window.grab().save(&file, "PNG") && file.commit()) return true;
   std::fprintf(stderr, "KESTREL_monitor: cannot write %s.png\n", name.toLocal8Bit().constData());
   return false;
 }
@@ -64,7 +67,7 @@ bool SaveSpectrum(CKESTREL_monitorDlg& window, CSignalPage& page, const QDir& fo
 
 bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir) {
   QDir folder(QString::fromStdString(dir));
-  QFile list(folder.filePath("pages.txt"));
+  QSaveFile list(folder.filePath("pages.txt"));
   if (!folder.mkpath(".") || !list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     std::fprintf(stderr, "KESTREL_monitor: cannot write into %s\n", dir.c_str());
     return false;
@@ -88,7 +91,10 @@ bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir) {
     if (auto* signal = dynamic_cast<CSignalPage*>(pages[i].page)) ok = SaveSpectrum(window, *signal, folder, name) && ok;
     list.write((name + '\t' + QString::fromStdString(window.TitlePath(index)) + '\n').toUtf8());
   }
-  list.close();
+  if (!list.commit()) {
+    std::fprintf(stderr, "KESTREL_monitor: cannot write %s\n", folder.filePath("pages.txt").toLocal8Bit().constData());
+    ok = false;
+  }
   window.close();
   QCoreApplication::processEvents();
   return ok;

@@ -13,6 +13,7 @@
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/console/OutputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/signal/CSignalAcquisition.h"
@@ -120,9 +121,11 @@ void Put(Reply& reply, const CaptureRequest& request, const Channels& channels) 
     reply.text += Table(request.kind, channels, " ", 7);
     return;
   }
-  WriteOutputFile(request.out, Table(request.kind, channels, ",", 0));
+  const std::string done = Format(kCaptured, channels.size(), channels.front().size(), request.out.c_str());
+  if (!WriteOutputFile(request.out, Table(request.kind, channels, ",", 0)))
+    throw BoardError(Format(kMsgOutputNotWritten, request.out.c_str(), OneLine(done).c_str()));
   reply.json["file"] = request.out;
-  reply.text += Format(kCaptured, channels.size(), channels.front().size(), request.out.c_str());
+  reply.text += done;
 }
 
 }  // namespace
