@@ -121,11 +121,11 @@ void Put(Reply& reply, const CaptureRequest& request, const Channels& channels) 
     reply.text += Table(request.kind, channels, " ", 7);
     return;
   }
-  const std::string done = Format(kCaptured, channels.size(), channels.front().size(), request.out.c_str());
   if (!WriteOutputFile(request.out, Table(request.kind, channels, ",", 0)))
-    throw BoardError(Format(kMsgOutputNotWritten, request.out.c_str(), OneLine(done).c_str()));
+    throw BoardError(Format(kMsgOutputNotWritten, request.out.c_str(),
+                            Format(kCaptureDone, channels.size(), channels.front().size()).c_str()));
   reply.json["file"] = request.out;
-  reply.text += done;
+  reply.text += Format(kCaptured, channels.size(), channels.front().size(), request.out.c_str());
 }
 
 }  // namespace

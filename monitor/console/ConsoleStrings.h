@@ -35,6 +35,7 @@ enum ConsoleString : uint32_t {
   kTestStopped = 13224, kTestReport = 13225, kKindChipRecord = 13226, kKindModuleRecord = 13227,
   kTestStepLine = 13228, kStepNotSetUp = 13229, kStepNotRun = 13230, kCaptured = 13231, kKindChannelRecord = 13232,
   kChannelLoaded = 13233, kChannelSaved = 13234, kKindScript = 13235, kTestPasses = 13236,
+  kDmaReadDone = 13237, kCaptureDone = 13238,
   // Messages.
   kMsgBadNumber = 13300, kMsgMissingArgument = 13301, kMsgUnknownArgument = 13302, kMsgBadCommandLine = 13303,
   kMsgNoCommand = 13304, kMsgGroupNeedsCommand = 13305, kMsgNestedScript = 13306, kMsgHelpInScript = 13307,

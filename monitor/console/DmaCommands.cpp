@@ -86,14 +86,13 @@ void AddDmaRead(CommandSet& set) {
                                        .Run(session, DmaTransfer::Direction::kFromDsp, a,
                                             std::vector<uint8_t>(static_cast<size_t>(n) * unit));
       if (file.empty()) return PutValues(reply, a, bytes, static_cast<int>(unit));
-      const std::string done = Format(kDmaSaved, n, Hex32(a).c_str(), file.c_str());
       if (!WriteOutputFile(file, std::string(bytes.begin(), bytes.end())))
-        throw BoardError(Format(kMsgOutputNotWritten, file.c_str(), OneLine(done).c_str()));
+        throw BoardError(Format(kMsgOutputNotWritten, file.c_str(), Format(kDmaReadDone, n, Hex32(a).c_str()).c_str()));
       reply.json["address"] = a;
       reply.json["width"] = unit * 8;
       reply.json["count"] = n;
       reply.json["file"] = file;
-      reply.text += done;
+      reply.text += Format(kDmaSaved, n, Hex32(a).c_str(), file.c_str());
     };
   });
   c->add_option("ADDR", *address, Text(kArgAddress))->type_name("");

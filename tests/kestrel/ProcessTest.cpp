@@ -174,6 +174,12 @@ struct Refusal {
 // Cases print as their label.
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.label; }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 class RefusalTest : public ProcessTest, public testing::WithParamInterface<Refusal> {};
 
 // What cannot be had (a machine the model refuses, an input that cannot be
@@ -182,7 +188,8 @@ class RefusalTest : public ProcessTest, public testing::WithParamInterface<Refus
 TEST_P(RefusalTest, IsOneJsonErrorWithStatusTwo) {
   const Process p = Kestrel(GetParam().sim, GetParam().args, GetParam().stdinFile);
   EXPECT_EQ(p.status, 2) << p.err;
-  EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+  // One message of the program's own (the board library's lines may come before it).
+  EXPECT_EQ(Count(p.err, "kestrel: "), 1u) << p.err;
   EXPECT_NE(p.err.find(GetParam().named), std::string::npos) << p.err;
   nlohmann::json j;
   ASSERT_NO_THROW(j = nlohmann::json::parse(p.out)) << p.out;

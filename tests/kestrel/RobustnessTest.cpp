@@ -61,7 +61,12 @@ TEST_P(AnyBytesTest, ComeOutAsOneValidJsonObjectWithTheStatus) {
   ASSERT_NO_THROW(objects = run.Objects()) << run.out;
   ASSERT_EQ(objects.size(), 1u) << run.out;
   EXPECT_TRUE(objects[0].contains("command")) << objects[0];
-  if (GetParam().status != 0) EXPECT_EQ(objects[0]["status"], GetParam().status) << objects[0];
+  // A refusal tells its status; a failing test tells its verdict.
+  if (objects[0].contains("error")) {
+    EXPECT_EQ(objects[0]["status"], GetParam().status) << objects[0];
+  } else {
+    EXPECT_EQ(objects[0].value("passed", true), GetParam().status == 0) << objects[0];
+  }
 }
 
 const AnyBytes kAnyBytes[] = {

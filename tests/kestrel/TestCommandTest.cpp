@@ -90,10 +90,12 @@ TEST_F(KestrelTest, ReportNeverReplacesOneAlreadyInTheFolderNorInventsATime) {
   sim::BoardConfig board = Board();
   board.faults.emifbStuckLine = sim::StuckLine{0, true};
   Boot({board});
-  // Reports of another process, named for every second this run may take.
+  // Reports of another process, named for the seconds this run may take
+  // (nine: with the new one, the ten the folder keeps).
   const std::time_t before = std::time(nullptr);
+  constexpr int kEarlier = 9;
   std::vector<fs::path> earlier;
-  for (std::time_t t = before; t < before + 30; ++t) earlier.push_back(File(CTestReport::FileName(t), "earlier"));
+  for (std::time_t t = before; t < before + kEarlier; ++t) earlier.push_back(File(CTestReport::FileName(t), "earlier"));
   const Outcome run = Kestrel({"--json", "test", "fpga1", "--reports", Folder().string()});
   const std::time_t after = std::time(nullptr);
   EXPECT_EQ(run.status, 1);
@@ -102,7 +104,7 @@ TEST_F(KestrelTest, ReportNeverReplacesOneAlreadyInTheFolderNorInventsATime) {
   const std::time_t made = NameTime(report);
   EXPECT_GE(made, before);
   EXPECT_LE(made, after);
-  EXPECT_EQ(report.filename(), CTestReport::FileName(made, 1));
+  EXPECT_EQ(report.filename(), CTestReport::FileName(made, made < before + kEarlier ? 1 : 0));
   EXPECT_NE(Slurp(report).find(TimeLine(made)), std::string::npos);
   for (const fs::path& file : earlier) EXPECT_EQ(Slurp(file), "earlier") << file;
 }
