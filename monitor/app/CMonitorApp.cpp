@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "monitor/core/CMonitorException.h"
 #include "monitor/core/CommandLine.h"
 #include "monitor/core/StartUp.h"
+#include "platform/kernel/Pnp.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
@@ -43,7 +45,8 @@ CMonitorApp::Arguments CMonitorApp::ParseArguments(int argc, const char* const* 
     if (argument == "--help" || argument == "-h") {
       arguments.help = true;
     } else if (argument == "--grab") {
-      if (i + 1 < argc) {
+      // An empty name would fill the current folder with pictures.
+      if (i + 1 < argc && *argv[i + 1] != '\0') {
         options.grabDir = argv[++i];
       } else {
         arguments.error = "--grab needs a folder";
@@ -85,6 +88,8 @@ bool CMonitorApp::StartUp(CKESTREL_monitorDlg& window) {
     InitializeBoard(*window.Device());
     return true;
   } catch (const CMonitorException& e) {
+    // A machine that refused to boot shows as no board: its reason goes first.
+    if (const std::string refusal = kernel::BootRefusal(); !refusal.empty()) std::fprintf(stderr, "%s\n", refusal.c_str());
     ShowFailure(e.StringId(), e.Message());
   } catch (...) {
     // Anything else ends the program without a word, as a failed start-up does.

@@ -1,8 +1,9 @@
 #include "monitor/app/MonitorGrab.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -37,10 +38,22 @@ bool WaitUntilShown(const CKESTREL_monitorDlg& window, int index) {
   return window.CurrentPage() == index;
 }
 
+// Written whole or not at all: a file that cannot be finished (a full disk)
+// leaves nothing behind. The bytes are made first and written in one go, and
+// the write is checked before the file takes its name (a commit alone would
+// not notice a buffered write that failed).
+bool WriteWhole(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit()) return true;
+  std::fprintf(stderr, "KESTREL_monitor: cannot write %s\n", path.toLocal8Bit().constData());
+  return false;  // not committed: the file is discarded
+}
+
 bool Save(CKESTREL_monitorDlg& window, const QDir& folder, const QString& name) {
-  if (window.grab().save(folder.filePath(name + ".png"))) return true;
-  std::fprintf(stderr, "KESTREL_monitor: cannot write %s.png\n", name.toLocal8Bit().constData());
-  return false;
+  QByteArray png;
+  QBuffer buffer(&png);
+  return buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG") &&
+         WriteWhole(folder.filePath(name + ".png"), png);
 }
 
 // F7 as a user presses it on the graph: the signal page switches its mode.
@@ -64,11 +77,11 @@ bool SaveSpectrum(CKESTREL_monitorDlg& window, CSignalPage& page, const QDir& fo
 
 bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir) {
   QDir folder(QString::fromStdString(dir));
-  QFile list(folder.filePath("pages.txt"));
-  if (!folder.mkpath(".") || !list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!folder.mkpath(".")) {
     std::fprintf(stderr, "KESTREL_monitor: cannot write into %s\n", dir.c_str());
     return false;
   }
+  QByteArray list;
   if (!window.Create(nullptr)) return false;
   window.show();
   auto* tree = static_cast<QTreeWidget*>(window.Item(CKESTREL_monitorDlg::kTree));
@@ -86,9 +99,9 @@ bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir) {
     const QString name = QString("%1").arg(index, 3, 10, QChar('0'));
     ok = Save(window, folder, name) && ok;
     if (auto* signal = dynamic_cast<CSignalPage*>(pages[i].page)) ok = SaveSpectrum(window, *signal, folder, name) && ok;
-    list.write((name + '\t' + QString::fromStdString(window.TitlePath(index)) + '\n').toUtf8());
+    list += (name + '\t' + QString::fromStdString(window.TitlePath(index)) + '\n').toUtf8();
   }
-  list.close();
+  ok = WriteWhole(folder.filePath("pages.txt"), list) && ok;
   window.close();
   QCoreApplication::processEvents();
   return ok;

@@ -8,6 +8,7 @@
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/console/InputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/DspAccess.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr int32_t kModuleId = 0xFC;
 constexpr uint32_t kMaxWaitMs = 86400000;  // a day
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+// A program fills at most the DSP's 1 MB of internal memory; as ASCII-hex
+// text (two digits and a blank a byte, address and line records besides)
+// that is under 4 MB. A file of twice that is no program.
+constexpr uint64_t kMaxProgramFileBytes = 8 << 20;
 
 // Boards are numbered by the instances present: the first index that does not
 // open ends the list.
@@ -92,6 +97,7 @@ void AddLoad(CommandSet& set) {
     return [path, go](Session& session, Reply& reply) {
       // A file that is not a program never reaches the board. Checked when
       // the line runs: an earlier line of a script may have written it.
+      CheckInputFile(path, kMaxProgramFileBytes);
       std::string reason;
       if (!monitor::CheckProgramFile(path, &reason))
         throw UsageError(OneLine(Format(kMsgNotAProgram, path.c_str(), reason.c_str())));

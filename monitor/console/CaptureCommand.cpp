@@ -12,6 +12,7 @@
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/console/OutputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/signal/CSignalAcquisition.h"
@@ -120,7 +121,9 @@ void Put(Reply& reply, const CaptureRequest& request, const Channels& channels) 
     reply.text += Table(request.kind, channels, " ", 7);
     return;
   }
-  WriteOutputFile(request.out, Table(request.kind, channels, ",", 0));
+  if (!WriteOutputFile(request.out, Table(request.kind, channels, ",", 0)))
+    throw BoardError(Format(kMsgOutputNotWritten, request.out.c_str(),
+                            Format(kCaptureDone, channels.size(), channels.front().size()).c_str()));
   reply.json["file"] = request.out;
   reply.text += Format(kCaptured, channels.size(), channels.front().size(), request.out.c_str());
 }

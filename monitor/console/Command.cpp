@@ -1,11 +1,10 @@
 #include "monitor/console/Command.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/core/DspAccess.h"
 #include "monitor/core/NumberField.h"
 #include "monitor/core/ReadNumberField.h"
 
@@ -62,25 +61,22 @@ uint32_t NumberArgument(const std::string& name, const std::string& text, uint32
   throw UsageError(Format(kMsgBadNumber, name.c_str(), text.c_str(), range.c_str()));
 }
 
+void CheckBlock(uint32_t address, uint32_t count) {
+  const uint64_t unit = monitor::IsExternalBus(address) ? 2 : 4;
+  const uint64_t last = address + uint64_t{count} * unit - 1;
+  if (last > 0xFFFFFFFF) throw UsageError(Format(kMsgBlockWraps, "ADDR", Hex32(address).c_str(), count));
+  for (const uint32_t boundary : {monitor::kExternalBusFirst, monitor::kExternalBusEnd})
+    if (address < boundary && last >= boundary)
+      throw UsageError(Format(kMsgBlockCrossesClass, "ADDR", Hex32(address).c_str(), count, Hex32(boundary).c_str()));
+}
+
 const std::string& Required(const std::string& name, const std::string& text) {
   if (text.empty()) throw UsageError(Format(kMsgMissingArgument, name.c_str()));
   return text;
 }
 
-const std::string& OutputFile(const std::string& name, const std::string& file) {
-  if (file.empty()) return file;
-  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-  std::error_code ec;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-    throw UsageError(Format(kMsgNoOutputFolder, name.c_str(), file.c_str(), folder.string().c_str()));
-  return file;
-}
-
-void WriteOutputFile(const std::string& file, const std::string& bytes) {
-  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  stream.close();
-  if (!stream) throw UsageError(Format(kMsgFileNotWritten, file.c_str()));
+std::string JsonLine(const nlohmann::json& object) {
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 std::string Hex32(uint32_t value) {

@@ -23,6 +23,16 @@ namespace console {
 
 class Session;
 
+// Prints part of a reply at once, for a command that goes on for long (a
+// test's passes as each ends): a JSON object ("command" added) under --json,
+// else the text; a warning line on standard error.
+struct ReplyStream {
+  bool json = false;
+  std::function<void(nlohmann::json)> object;
+  std::function<void(const std::string&)> text;
+  std::function<void(const std::string&)> warning;
+};
+
 // What a command tells: one JSON object (--json) or readable lines.
 struct Reply {
   nlohmann::json json = nlohmann::json::object();
@@ -30,7 +40,12 @@ struct Reply {
   int status = kExitOk;
   std::vector<std::string> warnings;  // one-line messages for standard error
   bool silent = false;                // printed already (a script's lines print their own)
+  ReplyStream stream;
 };
+
+// One JSON line of any bytes: text that is not UTF-8 (a file name, an
+// argument) comes out with U+FFFD in place of each bad byte.
+std::string JsonLine(const nlohmann::json& object);
 
 using Action = std::function<void(Session&, Reply&)>;
 // Runs after parsing; throws UsageError for an argument it refuses.
@@ -59,14 +74,13 @@ class CommandSet {
 // A number argument read like the monitor's fields ("0x" and hex digits, or
 // decimal) within [lower, upper]; a UsageError naming the argument otherwise.
 uint32_t NumberArgument(const std::string& name, const std::string& text, uint32_t lower, uint32_t upper);
+// A block of count elements from address, each of the width the address
+// takes (16 bits on the external bus, else 32): refused (UsageError naming
+// ADDR) when its end passes 0xFFFFFFFF or it runs into an area of the other
+// width, which would be reached with the wrong accesses.
+void CheckBlock(uint32_t address, uint32_t count);
 // A positional that must be there.
 const std::string& Required(const std::string& name, const std::string& text);
-
-// An output file argument (may be empty: none): its folder must exist, so
-// that a command refuses it before it touches the board.
-const std::string& OutputFile(const std::string& name, const std::string& file);
-// Writes the bytes to the file, replacing it; a UsageError when it cannot.
-void WriteOutputFile(const std::string& file, const std::string& bytes);
 
 // Formats a 32-bit word as the pages show it.
 std::string Hex32(uint32_t value);

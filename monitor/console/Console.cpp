@@ -1,7 +1,6 @@
 #include "monitor/console/Console.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -43,7 +42,7 @@ class Console {
       return Fail(json, "", "", e);
     }
     if (!line.help.empty()) {
-      std::fputs(line.help.c_str(), io_.out);
+      Print(json ? JsonLine({{"command", "help"}, {"help", line.help}}) : line.help);
       return kExitOk;
     }
     Session session(line.board.value_or(0), io_.libraries, *io_.stop, io_.progress);
@@ -131,6 +130,14 @@ class Console {
         throw UsageError(where + e.what());
       }
     }
+    if (parsed.empty()) {
+      // Nothing ran, and the caller is told so: a script that reads as empty
+      // is more often a wrong file than an intended one.
+      reply.json["file"] = path;
+      reply.json["commands"] = 0;
+      reply.warnings.push_back(Format(kMsgScriptEmpty, path.c_str()));
+      return;
+    }
     reply.silent = true;
     for (const auto& [where, line] : parsed) {
       if (session.StopRequested()) throw BoardError(where + Text(kMsgInterrupted));
@@ -145,31 +152,52 @@ class Console {
   int Execute(const Line& line, Session& session, const std::string& where) {
     Reply reply;
     json_ = line.json;
+    reply.stream = Stream(line, where);
     try {
       line.action(session, reply);
     } catch (const ConsoleError& e) {
       return Fail(line.json, line.command, where, e);
+    } catch (const std::exception& e) {
+      // Whatever else goes wrong is still told, and told as JSON under --json.
+      const int status = session.Opened() ? kExitFailed : kExitUsage;
+      return Fail(line.json, line.command, where, ConsoleError(status, Format(kMsgInternalError, e.what())));
     }
-    for (const std::string& warning : reply.warnings) std::fprintf(io_.err, "kestrel: %s%s\n", where.c_str(), warning.c_str());
+    for (const std::string& warning : reply.warnings) reply.stream.warning(warning);
     if (reply.silent) return reply.status;
     if (line.json) {
       reply.json["command"] = line.command;
-      std::fprintf(io_.out, "%s\n", reply.json.dump().c_str());
+      Print(JsonLine(reply.json));
     } else {
-      std::fputs(reply.text.c_str(), io_.out);
+      Print(reply.text);
     }
-    std::fflush(io_.out);
     return reply.status;
+  }
+
+  // What a command prints while it runs.
+  ReplyStream Stream(const Line& line, const std::string& where) {
+    ReplyStream stream;
+    stream.json = line.json;
+    stream.object = [this, command = line.command](nlohmann::json object) {
+      object["command"] = command;
+      Print(JsonLine(object));
+    };
+    stream.text = [this](const std::string& text) { Print(text); };
+    stream.warning = [this, where](const std::string& warning) {
+      std::fprintf(io_.err, "kestrel: %s%s\n", where.c_str(), warning.c_str());
+      std::fflush(io_.err);
+    };
+    return stream;
+  }
+
+  void Print(const std::string& text) {
+    std::fputs(text.c_str(), io_.out);
+    std::fflush(io_.out);
   }
 
   int Fail(bool json, const std::string& command, const std::string& where, const ConsoleError& e) {
     std::fprintf(io_.err, "kestrel: %s%s\n", where.c_str(), e.what());
     std::fflush(io_.err);
-    if (json) {
-      const nlohmann::json object = {{"command", command}, {"error", where + e.what()}, {"status", e.Status()}};
-      std::fprintf(io_.out, "%s\n", object.dump().c_str());
-      std::fflush(io_.out);
-    }
+    if (json) Print(JsonLine({{"command", command}, {"error", where + e.what()}, {"status", e.Status()}}));
     return e.Status();
   }
 

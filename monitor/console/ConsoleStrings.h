@@ -34,7 +34,8 @@ enum ConsoleString : uint32_t {
   kModuleLoaded = 13220, kModuleSaved = 13221, kModuleResourceLoaded = 13222, kTestLine = 13223,
   kTestStopped = 13224, kTestReport = 13225, kKindChipRecord = 13226, kKindModuleRecord = 13227,
   kTestStepLine = 13228, kStepNotSetUp = 13229, kStepNotRun = 13230, kCaptured = 13231, kKindChannelRecord = 13232,
-  kChannelLoaded = 13233, kChannelSaved = 13234, kKindScript = 13235,
+  kChannelLoaded = 13233, kChannelSaved = 13234, kKindScript = 13235, kTestPasses = 13236,
+  kDmaReadDone = 13237, kCaptureDone = 13238,
   // Messages.
   kMsgBadNumber = 13300, kMsgMissingArgument = 13301, kMsgUnknownArgument = 13302, kMsgBadCommandLine = 13303,
   kMsgNoCommand = 13304, kMsgGroupNeedsCommand = 13305, kMsgNestedScript = 13306, kMsgHelpInScript = 13307,
@@ -45,6 +46,9 @@ enum ConsoleString : uint32_t {
   kMsgUnknownTest = 13324, kMsgNotAFolder = 13325, kMsgUnclosedQuote = 13326,
   kMsgTestNeedsModule = 13327, kMsgBadCaptureKind = 13328, kMsgCaptureNoAnswer = 13329, kMsgCaptureError = 13330,
   kMsgNoOutputFolder = 13331, kMsgChannelOnlyFlt = 13332, kMsgScriptReadOnly = 13333,
+  kMsgNotARegularFile = 13334, kMsgFileTooLarge = 13335, kMsgFileNotRead = 13336, kMsgOutputIsLink = 13337,
+  kMsgOutputIsFolder = 13338, kMsgOutputNotWritten = 13339, kMsgLineTooLong = 13340, kMsgBlockWraps = 13341,
+  kMsgBlockCrossesClass = 13342, kMsgScriptEmpty = 13343, kMsgInternalError = 13344,
   // The monitor's own messages the console shows too.
   kMsgDeviceInit = 10006, kMsgNotAProgram = 10010, kMsgLoadFailed = 10011,
 };

@@ -4,14 +4,14 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/console/InputFile.h"
+#include "monitor/console/OutputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/console/ValueDump.h"
 #include "monitor/core/CBoardDevice.h"
@@ -79,6 +79,7 @@ void AddDmaRead(CommandSet& set) {
   CLI::App* c = set.Add("dma read", kHelpDmaRead, kExampleDmaRead, [address, count, out]() -> Action {
     const uint32_t a = NumberArgument("ADDR", Required("ADDR", *address), 0, kWordMax);
     const uint32_t n = NumberArgument("COUNT", Required("COUNT", *count), 1, kMaxUnits);
+    CheckBlock(a, n);
     const std::string file = OutputFile("--out", *out);
     return [a, n, file](Session& session, Reply& reply) {
       const uint32_t unit = dma_rules::UnitBytes(a);
@@ -86,7 +87,8 @@ void AddDmaRead(CommandSet& set) {
                                        .Run(session, DmaTransfer::Direction::kFromDsp, a,
                                             std::vector<uint8_t>(static_cast<size_t>(n) * unit));
       if (file.empty()) return PutValues(reply, a, bytes, static_cast<int>(unit));
-      WriteOutputFile(file, std::string(bytes.begin(), bytes.end()));
+      if (!WriteOutputFile(file, std::string(bytes.begin(), bytes.end())))
+        throw BoardError(Format(kMsgOutputNotWritten, file.c_str(), Format(kDmaReadDone, n, Hex32(a).c_str()).c_str()));
       reply.json["address"] = a;
       reply.json["width"] = unit * 8;
       reply.json["count"] = n;
@@ -99,14 +101,15 @@ void AddDmaRead(CommandSet& set) {
   c->add_option("--out", *out, Text(kArgOut))->type_name("FILE");
 }
 
-// The file's bytes: a whole number of units, at most the largest block.
-std::vector<uint8_t> ReadBlockFile(const std::string& file, uint32_t unit) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) throw UsageError(Format(kMsgFileNotOpened, file.c_str()));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  if (bytes.empty() || bytes.size() % unit != 0 || bytes.size() > kMaxUnits * unit)
-    throw UsageError(Format(kMsgBadBlockFile, file.c_str(), unit, kMaxUnits * unit));
-  return bytes;
+// The file's bytes: a whole number of units, at most the largest block, and
+// a block that fits below 0xFFFFFFFF in the address's width. The size is
+// checked before the file is read.
+std::vector<uint8_t> ReadBlockFile(const std::string& file, uint32_t address, uint32_t unit) {
+  const uint32_t limit = kMaxUnits * unit;
+  const std::string bytes = ReadInputFile(file, limit);
+  if (bytes.empty() || bytes.size() % unit != 0) throw UsageError(Format(kMsgBadBlockFile, file.c_str(), unit, limit));
+  CheckBlock(address, static_cast<uint32_t>(bytes.size() / unit));
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 void AddDmaWrite(CommandSet& set) {
@@ -117,7 +120,7 @@ void AddDmaWrite(CommandSet& set) {
     const std::string path = Required("FILE", *file);
     return [a, path](Session& session, Reply& reply) {
       const uint32_t unit = dma_rules::UnitBytes(a);
-      std::vector<uint8_t> bytes = ReadBlockFile(path, unit);
+      std::vector<uint8_t> bytes = ReadBlockFile(path, a, unit);
       const auto n = static_cast<uint32_t>(bytes.size() / unit);
       Transfer(session.DmaPage()).Run(session, DmaTransfer::Direction::kToDsp, a, std::move(bytes));
       reply.json["address"] = a;

@@ -29,6 +29,7 @@ void AddRead(CommandSet& set) {
   CLI::App* c = set.Add("read", kHelpRead, kExampleRead, [address, count]() -> Action {
     const uint32_t a = NumberArgument("ADDR", Required("ADDR", *address), 0, kWordMax);
     const uint32_t n = NumberArgument("COUNT", *count, 1, kMaxCount);
+    CheckBlock(a, n);
     return [a, n](Session& session, Reply& reply) {
       const monitor::DspBlock block = monitor::ReadDspBlock(session.Device(), a, n, true);
       if (block.failures != 0) throw BoardError(Format(kMsgReadFailed, block.failures, Hex32(a).c_str()));
@@ -55,6 +56,7 @@ void AddWrite(CommandSet& set) {
       const uint32_t v = NumberArgument("VALUE", (*values)[i], 0, half ? kHalfMax : kWordMax);
       std::memcpy(block.bytes.data() + i * block.elementSize, &v, static_cast<size_t>(block.elementSize));
     }
+    CheckBlock(a, static_cast<uint32_t>(values->size()));
     return [a, block](Session& session, Reply& reply) {
       uint32_t failures = 0;
       const auto count = static_cast<uint32_t>(block.bytes.size() / block.elementSize);

@@ -12,6 +12,8 @@
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/console/InputFile.h"
+#include "monitor/console/OutputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
 #include "platform/os/Modules.h"
@@ -29,7 +31,9 @@ constexpr uint32_t kMaxResourceId = 0xFFFF;
 constexpr int32_t kAllChips = 0xFFFF;
 
 // The records the library reads: a version word (0 or 1) first, and no
-// shorter than this.
+// shorter than this. No file the library reads is anywhere near the limit:
+// a larger one is no configuration, and is refused before it is read.
+constexpr uint64_t kMaxConfigurationFileBytes = 16 << 20;
 constexpr size_t kChannelRecordBytes = 1404;
 constexpr size_t kChipRecordBytes = 5880;
 constexpr size_t kModuleRecordBytes = 24552;
@@ -70,6 +74,7 @@ CBoardDevice& DeviceWithChip(Session& session, uint32_t chip) {
 // Refuses a file that cannot be the record it claims to be, before the board
 // is touched: missing, unreadable, too short, or of an unknown version.
 std::vector<uint32_t> RecordHead(const std::string& path, size_t recordBytes, uint32_t kind) {
+  CheckInputFile(path, kMaxConfigurationFileBytes);
   std::ifstream stream(path, std::ios::binary);
   if (!stream) throw UsageError(Format(kMsgFileNotOpened, path.c_str()));
   std::vector<uint32_t> head(2, 0);
@@ -147,6 +152,7 @@ struct ChipFileRequest {
 // Refuses a file that does not start as a wr216 script; the library reads
 // the whole of it.
 void ScriptHead(const std::string& path) {
+  CheckInputFile(path, kMaxConfigurationFileBytes);
   std::ifstream stream(path);
   if (!stream) throw UsageError(Format(kMsgFileNotOpened, path.c_str()));
   std::string line;
@@ -172,18 +178,24 @@ void CheckFileToLoad(const ChipFileRequest& r) {
   if (r.kind == ChipFile::Script) ScriptHead(r.name);
 }
 
-int32_t RunChipFile(const CBoardDevice& device, const ChipFileRequest& r) {
+// The library reads or writes the file by name; a saved file is written
+// beside the earlier one and takes its place only when complete.
+bool RunChipFile(const CBoardDevice& device, const ChipFileRequest& r) {
   const char* name = ExportOf(r);
   void* fn = os::GetExport(device.m_hVornex, name);
   if (!fn) throw UsageError(OneLine(Text(10000)));
   const auto chip = static_cast<int32_t>(r.chip);
-  if (r.kind != ChipFile::Channel) return reinterpret_cast<ChipFileFn>(fn)(device.m_board, chip, r.name.c_str());
-  return reinterpret_cast<ChannelFileFn>(fn)(device.m_board, chip, r.channel, r.name.c_str());
+  const auto run = [&](const std::string& file) {
+    if (r.kind != ChipFile::Channel) return reinterpret_cast<ChipFileFn>(fn)(device.m_board, chip, file.c_str()) >= 0;
+    return reinterpret_cast<ChannelFileFn>(fn)(device.m_board, chip, r.channel, file.c_str()) >= 0;
+  };
+  return r.load ? run(r.name) : WriteOutputFileThrough(r.name, run);
 }
 
 ChipFileRequest ParseChipFile(bool load, const std::string& chip, const std::string& file, const std::string& channel) {
   ChipFileRequest r{load, NumberArgument("CHIP", Required("CHIP", chip), 0, kMaxChip), Required("FILE", file),
                     ChipFile::Record, -1};
+  if (!load) OutputFile("FILE", r.name);
   r.kind = ChipFileOf(r.name);
   if (r.kind == ChipFile::Script && !load) throw UsageError(Format(kMsgScriptReadOnly, r.name.c_str()));
   if (r.kind != ChipFile::Channel && !channel.empty()) throw UsageError(Format(kMsgChannelOnlyFlt, r.name.c_str()));
@@ -218,10 +230,10 @@ void AddChipFile(CommandSet& set, bool load) {
       CheckFileToLoad(request);
       CBoardDevice& device = DeviceWithChip(session, request.chip);
       MezzanineWindow window(device);
-      if (RunChipFile(device, request) < 0) {
-        const std::string message =
-            LibraryText(device, request.load ? kVornexChipFileReadFailed : kVornexChipFileWriteFailed);
-        throw UsageError(message + ": " + request.name);
+      if (!RunChipFile(device, request)) {
+        if (request.load) throw UsageError(LibraryText(device, kVornexChipFileReadFailed) + ": " + request.name);
+        // The board was used; the earlier file is as it was.
+        throw BoardError(LibraryText(device, kVornexChipFileWriteFailed) + ": " + request.name);
       }
       PutChipFile(reply, request);
     };
@@ -236,15 +248,20 @@ void AddModuleFile(CommandSet& set, bool load) {
   CLI::App* c = set.Add(load ? "module load" : "module save", load ? kHelpModuleLoad : kHelpModuleSave,
                         load ? kExampleModuleLoad : kExampleModuleSave, [file, load]() -> Action {
     const std::string name = Required("FILE", *file);
+    if (!load) OutputFile("FILE", name);
     return [name, load](Session& session, Reply& reply) {
       if (load && RecordHead(name, kModuleRecordBytes, kKindModuleRecord)[1] != kModuleSizeWord)
         throw UsageError(Format(kMsgNotARecord, name.c_str(), Text(kKindModuleRecord).c_str()));
       CBoardDevice& device = session.Device();
       MezzanineWindow window(device);
       const VornexEntryPoints& v = device.m_vornex;
-      const int32_t status = load ? v.ConfigLoadFile(device.m_board, name.c_str()) : v.ConfigSaveFile(device.m_board, name.c_str());
-      if (status < 0)
-        throw UsageError(LibraryText(device, load ? kVornexModuleReadFailed : kVornexModuleWriteFailed) + ": " + name);
+      if (load && v.ConfigLoadFile(device.m_board, name.c_str()) < 0)
+        throw UsageError(LibraryText(device, kVornexModuleReadFailed) + ": " + name);
+      // Saved beside the earlier file, which it replaces only when complete.
+      if (!load && !WriteOutputFileThrough(name, [&](const std::string& temporary) {
+            return v.ConfigSaveFile(device.m_board, temporary.c_str()) >= 0;
+          }))
+        throw BoardError(LibraryText(device, kVornexModuleWriteFailed) + ": " + name);
       reply.json["file"] = name;
       reply.text += Format(load ? kModuleLoaded : kModuleSaved, name.c_str());
     };

@@ -1,11 +1,11 @@
 #include "monitor/console/ScriptLines.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "monitor/console/ConsoleError.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/console/InputFile.h"
 
 namespace console {
 
@@ -41,29 +41,36 @@ std::vector<std::string> SplitWords(const std::string& line) {
 
 namespace {
 
-std::string ReadAll(const std::string& path, std::FILE* in) {
-  if (path != "-") {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw UsageError(Format(kMsgFileNotOpened, path.c_str()));
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-  }
+// The longest line a command can need: `write` with its 262144 values of up
+// to eleven characters each.
+constexpr size_t kMaxLineBytes = 4 << 20;
+// A script of that many lines' worth is no script; held to this before it is
+// read whole, so a device or an endless input cannot fill the memory.
+constexpr uint64_t kMaxScriptBytes = 16 << 20;
+
+std::string ReadStandardInput(std::FILE* in) {
   std::string text;
   char buffer[4096];
   size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text.append(buffer, n);
+    if (text.size() > kMaxScriptBytes)
+      throw UsageError(Format(kMsgFileTooLarge, "-", static_cast<unsigned long long>(kMaxScriptBytes)));
+  }
+  // A closed or unreadable input is no empty script.
+  if (std::ferror(in)) throw UsageError(Format(kMsgFileNotRead, "-"));
   return text;
 }
 
 }  // namespace
 
 std::vector<ScriptLine> ReadScript(const std::string& path, std::FILE* in) {
-  std::istringstream text(ReadAll(path, in));
+  std::istringstream text(path == "-" ? ReadStandardInput(in) : ReadInputFile(path, kMaxScriptBytes));
   std::vector<ScriptLine> lines;
   std::string line;
   for (size_t number = 1; std::getline(text, line); ++number) {
     try {
+      if (line.size() > kMaxLineBytes) throw UsageError(Format(kMsgLineTooLong, static_cast<unsigned>(kMaxLineBytes)));
       std::vector<std::string> words = SplitWords(line);
       if (!words.empty()) lines.push_back({number, std::move(words)});
     } catch (const ConsoleError& e) {

@@ -7,6 +7,7 @@
 #include "monitor/core/CMonitorException.h"
 #include "monitor/core/DmaTransfer.h"
 #include "monitor/core/StartUp.h"
+#include "platform/kernel/Pnp.h"
 
 namespace console {
 
@@ -57,7 +58,9 @@ CBoardDevice& Session::Open() {
     }
   } catch (const CMonitorException& e) {
     device->Shutdown();
-    throw UsageError(OneLine(e.Message()));
+    // A machine that refused to boot shows as no board; its reason is the one to tell.
+    const std::string refusal = kernel::BootRefusal();
+    throw UsageError(OneLine(refusal.empty() ? e.Message() : refusal));
   }
   device_ = std::move(device);
   return *device_;

@@ -2,8 +2,6 @@
 // single runs, with the report a page would write for every run with errors.
 #include "monitor/console/Commands.h"
 
-#include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +14,7 @@
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/tests/CTestReport.h"
 #include "monitor/tests/DdcTest.h"
+#include "monitor/tests/ReportFolder.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,20 +28,6 @@ std::string TestNames() {
   std::string names;
   for (const ConsoleTest& test : ConsoleTests()) names += (names.empty() ? "" : " ") + std::string(test.name);
   return names;
-}
-
-// Reports are named by the second they were made in: each report gets a
-// second of its own, past any report already in the folder, so none replaces
-// another, of this command or of an earlier one.
-std::function<std::time_t()> DistinctSeconds(const std::filesystem::path& folder) {
-  auto last = std::make_shared<std::time_t>(0);
-  return [last, folder] {
-    std::time_t t = std::max<std::time_t>(std::time(nullptr), *last + 1);
-    std::error_code ec;
-    while (std::filesystem::exists(folder / CTestReport::FileName(t), ec)) ++t;
-    *last = t;
-    return t;
-  };
 }
 
 nlohmann::json Entry(const TestOutcome& outcome) {
@@ -75,33 +60,72 @@ void CheckFitted(CBoardDevice& device, const ConsoleTest& test) {
   if (!present) throw UsageError(Format(kMsgTestNeedsModule, test.name));
 }
 
+// Stopped before it began: shown as the full run shows its steps never begun.
+TestOutcome NotRun(const ConsoleTest& test) {
+  TestOutcome outcome(test.name);
+  outcome.stopped = true;
+  outcome.text = Text(kStepNotRun);
+  return outcome;
+}
+
+// One pass over the tests: each outcome is printed as it ends (a line; under
+// --json with --loop, the pass as one object once it ends). A stop (Ctrl-C,
+// a termination signal) ends the running test the way the page's Stop does,
+// and marks the tests of the pass it never began. True when every test passed.
+bool RunPass(Session& session, Reply& reply, const std::vector<const ConsoleTest*>& tests, CTestReport& report,
+             ProgressBar& bar, nlohmann::json& entries) {
+  bool passed = true;
+  for (const ConsoleTest* test : tests) {
+    const std::vector<TestOutcome> outcomes =
+        session.StopRequested() ? std::vector<TestOutcome>{NotRun(*test)} : test->run(session, *test, bar, report);
+    bar.Clear();
+    for (const TestOutcome& outcome : outcomes) {
+      passed = passed && outcome.Passed();
+      entries.push_back(Entry(outcome));
+      if (!reply.stream.json) reply.stream.text(Line(outcome));
+      // A long loop must not fill the folder: the ten newest reports stay, as
+      // the monitor keeps them.
+      if (!outcome.report.empty()) PruneReports(report.Folder());
+      if (outcome.reportFailed) reply.stream.warning(OneLine(Format(kReportFailedMessage, report.Folder().c_str())));
+    }
+  }
+  return passed;
+}
+
+// Without --loop the reply is the one object of all the tests; with it, each
+// pass is printed as it ends and the reply sums them up, so that a loop
+// until Ctrl-C holds nothing back and keeps nothing.
 void RunTests(Session& session, Reply& reply, const std::vector<const ConsoleTest*>& tests, uint32_t loops,
               const std::string& folder) {
   CBoardDevice& device = session.Device();
   for (const ConsoleTest* test : tests) CheckFitted(device, *test);
   CTestReport report(folder);
-  report.SetClock(DistinctSeconds(report.Folder()));
   ProgressBar bar(session.ProgressStream());
+  const bool looped = loops != 1;
   nlohmann::json entries = nlohmann::json::array();
   bool passed = true;
-  // --loop 0 repeats until Ctrl-C.
-  for (uint32_t pass = 0; (loops == 0 || pass < loops) && !session.StopRequested(); ++pass) {
-    for (const ConsoleTest* test : tests) {
-      if (session.StopRequested()) break;
-      const std::vector<TestOutcome> outcomes = test->run(session, *test, bar, report);
-      bar.Clear();
-      for (const TestOutcome& outcome : outcomes) {
-        passed = passed && outcome.Passed();
-        entries.push_back(Entry(outcome));
-        reply.text += Line(outcome);
-        if (outcome.reportFailed)
-          reply.warnings.push_back(OneLine(Format(kReportFailedMessage, report.Folder().c_str())));
-      }
-    }
+  uint32_t passes = 0;
+  // --loop 0 repeats until stopped; a stop between passes ends the loop.
+  while ((loops == 0 || passes < loops) && !(looped && passes > 0 && session.StopRequested())) {
+    if (looped) entries = nlohmann::json::array();
+    const bool passPassed = RunPass(session, reply, tests, report, bar, entries);
+    passed = passed && passPassed;
+    ++passes;
+    if (looped && reply.stream.json)
+      reply.stream.object({{"board", device.m_board}, {"pass", passes}, {"passed", passPassed}, {"tests", entries}});
   }
+  // Stopped: not everything asked for ran to its end.
+  const bool stopped = session.StopRequested() && (loops == 0 || passes < loops || !passed);
+  passed = passed && !stopped;
   reply.json["board"] = device.m_board;
   reply.json["passed"] = passed;
-  reply.json["tests"] = std::move(entries);
+  reply.json["stopped"] = stopped;
+  if (looped) {
+    reply.json["passes"] = passes;
+    reply.text += Format(kTestPasses, passes, stopped ? Text(kTestStopped).c_str() : "");
+  } else {
+    reply.json["tests"] = std::move(entries);
+  }
   reply.status = passed ? kExitOk : kExitFailed;
 }
 

@@ -13,11 +13,14 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-// The first Ctrl-C stops what runs the way a page's Stop does; a second one
-// ends the program at once.
-void OnInterrupt(int) {
+// Ctrl-C, and the signals a service manager or a closed terminal sends: the
+// first stops what runs the way a page's Stop does, so that the run is
+// reported and its report finished; a second one ends the program at once.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnStopSignal(int) {
   g_stop.store(true);
-  std::signal(SIGINT, SIG_DFL);
+  for (int signal : kStopSignals) std::signal(signal, SIG_DFL);
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
       dup2(STDERR_FILENO, STDOUT_FILENO);
     }
   }
-  std::signal(SIGINT, OnInterrupt);
+  for (int signal : kStopSignals) std::signal(signal, OnStopSignal);
   console::ConsoleIo io;
   io.out = out;
   io.err = stderr;

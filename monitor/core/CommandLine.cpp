@@ -1,5 +1,7 @@
 #include "monitor/core/CommandLine.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kOption = "/board ";
@@ -12,8 +14,11 @@ BoardOption ParseBoardOption(std::string_view commandLine) {
   const size_t at = commandLine.find(kOption);
   if (at == std::string_view::npos) return option;
   const size_t position = at + kOption.size();
-  option.given = std::string(commandLine.substr(at, kOption.size() + 1));
-  if (position >= commandLine.size()) {
+  // The board is one character: "/board 20" names no board (read as board
+  // 2 it would open the wrong one), nor does a bare "/board ".
+  const size_t end = std::min(commandLine.find(' ', position), commandLine.size());
+  option.given = std::string(commandLine.substr(at, end - at));
+  if (end != position + 1) {
     option.valid = false;
     return option;
   }

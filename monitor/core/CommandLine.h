@@ -1,6 +1,7 @@
 #pragma once
 // The monitor's one option: "/board " followed by one character that names the
-// board, '1' for board index 0, '2' for index 1 and so on.
+// board, '1' for board index 0, '2' for index 1 and so on. The character must
+// stand alone (the end of the line or a blank after it).
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,7 @@
 
 struct BoardOption {
   int32_t board = 0;      // zero-based index
-  bool valid = true;      // false: the character names no board 0-15
+  bool valid = true;      // false: no lone character, or it names no board 0-15
   std::string given;      // the option as written, for the message
 };
 

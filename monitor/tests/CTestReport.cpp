@@ -1,11 +1,16 @@
 #include "monitor/tests/CTestReport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "monitor/tests/Cp1251.h"
 #include "monitor/tests/ReportFolder.h"
@@ -17,6 +22,8 @@ constexpr char kNbsp5[] = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
 constexpr uint32_t kTitleString = 12200;
 constexpr uint32_t kSequenceLinks = 100;
 constexpr int kChannels = 32;
+// Names tried for a report's file before the writer gives up.
+constexpr int kNameAttempts = 1000;
 
 // The counts lines, one per writer family.
 constexpr char kSequenceCounts[] =
@@ -118,26 +125,40 @@ CTestReport::CTestReport(std::string folder) : folder_(std::move(folder)) {
 
 std::string CTestReport::Folder() const { return folder_.empty() ? ReportFolder() : folder_; }
 
-std::string CTestReport::FileName(std::time_t when) {
+std::string CTestReport::FileName(std::time_t when, int copy) {
   std::tm t{};
   gmtime_r(&when, &t);
-  char name[64];
-  std::snprintf(name, sizeof name, "report_%d_%02d_%02d_%02d_%02d_%02d.htm", t.tm_year + 1900, t.tm_mon + 1,
+  char name[80];
+  std::snprintf(name, sizeof name, "report_%d_%02d_%02d_%02d_%02d_%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  return name;
+  std::string file = name;
+  if (copy > 0) file += "_" + std::to_string(copy + 1);
+  return file + ".htm";
 }
 
+// The report is written into a file of its own in the folder and takes its
+// name only when complete: a report being written is never seen half-made
+// under a report's name, and one that fails leaves nothing behind.
 bool CTestReport::CreateReportFile() {
   namespace fs = std::filesystem;
   const fs::path folder = Folder();
   std::error_code ec;
   fs::create_directories(folder, ec);  // a failure shows when the file cannot be made
-  const std::string path = (folder / FileName(clock_())).string();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::fclose(file);
-  reportPath_ = path;
-  return true;
+  reportPath_.clear();
+  made_ = clock_();
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string temporary =
+        (folder / (".report-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp")).string();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      temporaryPath_ = temporary;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 bool CTestReport::GetReportPath(std::string* path) const {
@@ -145,20 +166,31 @@ bool CTestReport::GetReportPath(std::string* path) const {
   return !reportPath_.empty();
 }
 
-// Writes the whole text at once; a file that could not take it is removed,
-// so nothing half-written stays behind looking like a report.
+// Writes the whole text at once, then gives the file its name: the UTC
+// second it was made in, or that name with the next free suffix when a report
+// of the same second is there already (of this program or another), so no
+// report ever replaces another. A file that could not take the text is
+// removed.
 bool CTestReport::Finish(const Text& text) {
   const auto bytes = text.Bytes();
-  std::FILE* file = bytes ? std::fopen(reportPath_.c_str(), "wb") : nullptr;
+  std::FILE* file = bytes ? std::fopen(temporaryPath_.c_str(), "wb") : nullptr;
   bool ok = file != nullptr;
   if (file) {
     ok = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
+    ok = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
   }
-  if (!ok) {
-    std::remove(reportPath_.c_str());
-    reportPath_.clear();
+  const std::filesystem::path folder = std::filesystem::path(temporaryPath_).parent_path();
+  for (int copy = 0; ok && reportPath_.empty(); ++copy) {
+    const std::string path = (folder / FileName(made_, copy)).string();
+    if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+      reportPath_ = path;
+    } else if (errno != EEXIST || copy + 1 >= kNameAttempts) {
+      ok = false;
+    }
   }
+  if (!ok) std::remove(temporaryPath_.c_str());
+  temporaryPath_.clear();
   return ok;
 }
 
@@ -167,7 +199,7 @@ bool CTestReport::WriteSequenceReport(const std::string& title, std::span<const 
   if (!CreateReportFile()) return false;
   const size_t words = readBack.size();
   Text text(progress_, static_cast<int>(words));
-  text.Head(title, clock_());
+  text.Head(title, made_);
   text.Format(kSequenceCounts, static_cast<int>(errorCount), static_cast<int>(words));
   text.Body();
   const size_t links = std::min<size_t>({errorCount, kSequenceLinks, failList.size()});
@@ -205,7 +237,7 @@ bool CTestReport::WriteMemoryReport(const std::string& title, int32_t wordsTeste
                                     uint32_t baseAddress) {
   if (!CreateReportFile()) return false;
   Text text(progress_, errorCount);
-  text.Head(title, clock_());
+  text.Head(title, made_);
   text.Format(kMemoryCounts, static_cast<int>(errorCount), static_cast<long>(wordsTested));
   text.Body();
   const size_t count = Clamp(errorCount, std::min<size_t>(entries.size(), kMemEntries));
@@ -224,7 +256,7 @@ bool CTestReport::WriteSdramReport(const std::string& title, int64_t wordsTested
   if (!CreateReportFile()) return false;
   const size_t count = Clamp(entryCount, entries.size());
   Text text(progress_, static_cast<int>(count));
-  text.Head(title, clock_());
+  text.Head(title, made_);
   text.Format(kSdramCounts, static_cast<long long>(errorCount), static_cast<long long>(wordsTested));
   text.Body();
   text.Put(kSdramLegend);
@@ -255,7 +287,7 @@ bool CTestReport::WriteChannelReport(const std::string& title, const char* legen
   if (!CreateReportFile()) return false;
   const size_t count = Clamp(entryCount, entries.size());
   Text text(progress_, static_cast<int>(count));
-  text.Head(title, clock_());
+  text.Head(title, made_);
   text.Format(kChannelCounts, static_cast<long long>(errorCount), static_cast<long long>(wordsTested));
   text.Body();
   text.Put(legend);

@@ -1,8 +1,9 @@
 #pragma once
 // The HTML test reports: one report at a time, written in Windows-1251 with
 // CR LF line ends into the report folder, named by the UTC second it was
-// made. Each writer creates the file, writes the whole report and closes it;
-// a file that cannot be made or written is left behind as nothing at all.
+// made (with a suffix where that second's name is taken). Each writer writes
+// the whole report into a file of its own and names it when complete; a file
+// that cannot be made or written is left behind as nothing at all.
 
 #include <cstdint>
 #include <ctime>
@@ -32,10 +33,13 @@ class CTestReport {
   // The time reports are stamped with (tests fix it); default: now.
   void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
-  // The name of a report made at `when` (UTC, to the second).
-  static std::string FileName(std::time_t when);
-  // A new report path (the folder made when missing); false when the folder
-  // cannot be made or the file cannot be created.
+  // The name of a report made at `when` (UTC, to the second); copy n > 0:
+  // the name of the (n+1)-th report of that second ("_2", "_3", ...).
+  static std::string FileName(std::time_t when, int copy = 0);
+  // Stamps the new report with the time and creates the file it is written
+  // into (the folder made when missing); false when the folder cannot be
+  // made or the file cannot be created. The report takes its name when a
+  // writer has written it whole.
   bool CreateReportFile();
   bool GetReportPath(std::string* path) const;
 
@@ -66,6 +70,8 @@ class CTestReport {
 
   std::string folder_;
   std::string reportPath_;
+  std::string temporaryPath_;
+  std::time_t made_ = 0;  // the report's time: its name and its "Время" line
   ReportProgress* progress_ = nullptr;
   std::function<std::time_t()> clock_;
 };

@@ -12,3 +12,8 @@ std::string ReportFolder();
 // rest, newest created first kept, under progress (the window front end's
 // progress window, whose Cancel stops the pruning where it is; nullptr: none).
 void DeleteOldReports(const std::string& folder, ReportProgress* progress);
+
+// The same rule without a window, for a folder the user names (the console's
+// --reports): keeps the ten newest reports (report_*.htm) and deletes older
+// ones; any other file of the folder is left alone.
+void PruneReports(const std::string& folder);

@@ -1,6 +1,5 @@
 #include "platform/kernel/Pnp.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -21,6 +20,7 @@ struct PnpManager {
   std::recursive_mutex lock;  // serialises plug-and-play work
   bool booted = false;
   bool shutDown = false;
+  std::string refusal;  // why the default boot refused the machine; empty: it did not
   std::unique_ptr<bus::Machine> machine;
   DriverObject* driver = nullptr;
   std::vector<SlotState> slots;
@@ -115,16 +115,23 @@ NTSTATUS Boot(const BootOptions& options, std::string* error) {
   return loaded;
 }
 
-void EnsureBooted() {
+bool EnsureBooted() {
   PnpManager& p = Pnp();
   std::lock_guard guard(p.lock);
-  if (p.booted) return;
+  if (p.booted) return true;
   std::string error;
   const NTSTATUS status = Boot(BootOptions{}, &error);
   if (status == kStatusInvalidParameter && !p.booted) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::exit(2);
+    p.refusal = error;
+    return false;
   }
+  return true;
+}
+
+std::string BootRefusal() {
+  PnpManager& p = Pnp();
+  std::lock_guard guard(p.lock);
+  return p.refusal;
 }
 
 bool Booted() {

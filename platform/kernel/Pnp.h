@@ -31,10 +31,11 @@ struct BootOptions {
 // Boots once. Fails (and boots nothing) on a bad machine configuration or a
 // second call; *error says why.
 NTSTATUS Boot(const BootOptions& options, std::string* error);
-// Boots with the default options unless booted already. A bad KESTREL_SIM ends
-// the process with the message: running on a silently different machine would
-// be worse.
-void EnsureBooted();
+// Boots with the default options unless booted already. A bad KESTREL_SIM
+// boots nothing (running on a silently different machine would be worse):
+// false, and BootRefusal() tells why, for the program to report.
+bool EnsureBooted();
+std::string BootRefusal();
 bool Booted();
 
 enum class DeviceState { Absent, Added, Started, Stopped, Removed, StartFailed };

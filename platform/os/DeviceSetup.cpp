@@ -39,7 +39,11 @@ DEVSETUP_EXPORT os::DeviceInfoSet SetupDiGetClassDevsA(const kernel::Guid* inter
     os::SetLastError(os::kErrorInvalidParameter);
     return os::kInvalidDeviceInfoSet;
   }
-  kernel::EnsureBooted();
+  // A machine that refused to boot has no devices; kernel::BootRefusal() says why.
+  if (!kernel::EnsureBooted()) {
+    os::SetLastError(os::kErrorNotReady);
+    return os::kInvalidDeviceInfoSet;
+  }
   // Interfaces are listed while enabled, which is while their device is present.
   return new InfoSet{*interfaceClass, kernel::EnabledDeviceInterfaces(*interfaceClass)};
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,12 +37,17 @@ class ProcessTest : public testing::Test {
 
   // Starts kestrel with KESTREL_SIM = sim; standard input from stdinFile (or
   // /dev/null), the two outputs into files.
+  // stdinFile "": standard input closed.
   pid_t Start(const std::string& sim, const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null") {
     const std::string program = std::string(KESTREL_BIN_FOLDER) + "/kestrel";
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("KESTREL_SIM", sim.c_str(), 1);
-      dup2(open(stdinFile.c_str(), O_RDONLY), 0);
+      if (stdinFile.empty()) {
+        close(0);
+      } else {
+        dup2(open(stdinFile.c_str(), O_RDONLY), 0);
+      }
       dup2(open((folder_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       dup2(open((folder_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -124,22 +130,82 @@ TEST_F(ProcessTest, ScriptFromStandardInputIsJsonLines) {
   EXPECT_EQ(objects[2]["values"], nlohmann::json({5}));
 }
 
-TEST_F(ProcessTest, CtrlCStopsALoopRunAndEndsWithItsVerdict) {
+// Ctrl-C, a service manager's SIGTERM and a closed terminal's SIGHUP all stop
+// a run the way the page's Stop does: what ran is printed, the verdict is
+// "not passed", and the reports are whole.
+class StopSignalTest : public ProcessTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StopSignalTest, StopsALoopRunAndEndsWithItsVerdict) {
   const fs::path reports = folder_ / "reports";
   const pid_t pid = Start("faults=emifb_stuck_line:1:1", {"--json", "test", "fpga1", "--loop", "0", "--reports", reports.string()});
-  // Interrupted once a run has certainly finished: its report is there.
+  // Stopped once a pass has certainly been printed: each is, as it ends.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  std::error_code ec;
-  while (std::chrono::steady_clock::now() < limit && (!fs::exists(reports, ec) || fs::is_empty(reports, ec)))
+  while (std::chrono::steady_clock::now() < limit && Slurp(folder_ / "out").find('\n') == std::string::npos)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  kill(pid, SIGINT);
+  kill(pid, GetParam());
   const Process p = Finish(pid);
   EXPECT_EQ(p.status, 1) << p.err;
-  const auto j = nlohmann::json::parse(p.out);
-  EXPECT_EQ(j["passed"], false);
-  EXPECT_GE(j["tests"].size(), 1u);
-  EXPECT_EQ(j["tests"][0]["errors"], 32768);
+  std::istringstream lines(p.out);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_GE(objects.size(), 2u) << p.out;
+  EXPECT_EQ(objects.front()["pass"], 1);
+  EXPECT_EQ(objects.front()["tests"][0]["errors"], 32768);
+  EXPECT_EQ(objects.back()["passed"], false);
+  EXPECT_EQ(objects.back()["stopped"], true);
+  // Every report there is whole; none is left half-made.
+  for (const auto& entry : fs::directory_iterator(reports)) {
+    EXPECT_TRUE(entry.path().filename().string().starts_with("report_")) << entry.path();
+    EXPECT_GT(fs::file_size(entry.path()), 0u) << entry.path();
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+struct Refusal {
+  const char* label;
+  const char* sim;
+  std::vector<std::string> args;
+  const char* stdinFile;  // "": closed
+  const char* named;      // what the message must name
+};
+
+// Cases print as their label.
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.label; }
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class RefusalTest : public ProcessTest, public testing::WithParamInterface<Refusal> {};
+
+// What cannot be had (a machine the model refuses, an input that cannot be
+// read) is refused with exit 2: the message on standard error, and under
+// --json the one object on standard output.
+TEST_P(RefusalTest, IsOneJsonErrorWithStatusTwo) {
+  const Process p = Kestrel(GetParam().sim, GetParam().args, GetParam().stdinFile);
+  EXPECT_EQ(p.status, 2) << p.err;
+  // One message of the program's own (the board library's lines may come before it).
+  EXPECT_EQ(Count(p.err, "kestrel: "), 1u) << p.err;
+  EXPECT_NE(p.err.find(GetParam().named), std::string::npos) << p.err;
+  nlohmann::json j;
+  ASSERT_NO_THROW(j = nlohmann::json::parse(p.out)) << p.out;
+  EXPECT_EQ(j["status"], 2);
+  EXPECT_NE(j["error"].get<std::string>().find(GetParam().named), std::string::npos) << j;
+}
+
+const Refusal kRefusals[] = {
+    {"BadMachine", "boards=x", {"--json", "info"}, "/dev/null", "KESTREL_SIM"},
+    {"BadMachineOnAnyCommand", "faults=no_such_fault", {"--json", "read", "0"}, "/dev/null", "KESTREL_SIM"},
+    {"ClosedStandardInput", "", {"--json", "script", "-"}, "", "\"-\""},
+    {"UnreadableScript", "", {"--json", "script", "/proc/self/mem"}, "/dev/null", "/proc/self/mem"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusalTest, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace kestrel_test

@@ -6,8 +6,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <filesystem>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "monitor/pages/CAsyncTestPage.h"
 #include "monitor/pages/CMemoryTestPage.h"
 #include "monitor/tests/CTestReport.h"
+#include "monitor/tests/Cp1251.h"
 #include "platform/ui/ShellRecorder.h"
 #include "tests/gui/QtApp.h"
 #include "tests/kestrel/KestrelRig.h"
@@ -50,30 +52,94 @@ TEST_F(KestrelTest, LoopRepeatsEachTestAndReportsEveryFailingRun) {
   Boot({board});
   const Outcome run = Kestrel({"test", "fpga1", "--loop", "2", "--reports", Folder().string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  // A line a run, then the count of passes.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+  EXPECT_NE(run.out.find("\nпрогонов: 2\n"), std::string::npos) << run.out;
   // Two runs, two reports: the second does not replace the first.
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2);
 }
 
-TEST_F(KestrelTest, ReportNeverReplacesOneAlreadyInTheFolder) {
+// The second a report's name gives, read back (UTC).
+std::time_t NameTime(const fs::path& report) {
+  std::tm t{};
+  EXPECT_EQ(std::sscanf(report.filename().c_str(), "report_%d_%d_%d_%d_%d_%d", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                        &t.tm_hour, &t.tm_min, &t.tm_sec),
+            6)
+      << report;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  return timegm(&t);
+}
+
+// The "Дата ... Время" line a report made at `when` carries: the local time.
+std::string TimeLine(std::time_t when) {
+  std::tm t{};
+  localtime_r(&when, &t);
+  char line[64];
+  std::snprintf(line, sizeof line, "Дата %02d.%02d.%04d. Время %02d:%02d:%02d.", t.tm_mday, t.tm_mon + 1,
+                t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+  return ToCp1251(line).value_or("?");
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(KestrelTest, ReportNeverReplacesOneAlreadyInTheFolderNorInventsATime) {
   sim::BoardConfig board = Board();
   board.faults.emifbStuckLine = sim::StuckLine{0, true};
   Boot({board});
-  // Reports of an earlier process, named for the seconds this run may take.
-  const std::time_t now = std::time(nullptr);
+  // Reports of another process, named for the seconds this run may take
+  // (nine: with the new one, the ten the folder keeps).
+  const std::time_t before = std::time(nullptr);
+  constexpr int kEarlier = 9;
   std::vector<fs::path> earlier;
-  for (std::time_t t = now; t < now + 5; ++t) earlier.push_back(File(CTestReport::FileName(t), "earlier"));
+  for (std::time_t t = before; t < before + kEarlier; ++t) earlier.push_back(File(CTestReport::FileName(t), "earlier"));
   const Outcome run = Kestrel({"--json", "test", "fpga1", "--reports", Folder().string()});
+  const std::time_t after = std::time(nullptr);
   EXPECT_EQ(run.status, 1);
   const fs::path report = run.Object()["tests"][0]["report"].get<std::string>();
-  // The first free second after them (names sort by time).
-  EXPECT_GE(report.filename().string(), CTestReport::FileName(now + 5));
-  for (const fs::path& file : earlier) {
-    std::ifstream in(file);
-    std::string text;
-    std::getline(in, text);
-    EXPECT_EQ(text, "earlier") << file;
+  // Its own second, with a suffix: no later second taken instead.
+  const std::time_t made = NameTime(report);
+  EXPECT_GE(made, before);
+  EXPECT_LE(made, after);
+  EXPECT_EQ(report.filename(), CTestReport::FileName(made, made < before + kEarlier ? 1 : 0));
+  EXPECT_NE(Slurp(report).find(TimeLine(made)), std::string::npos);
+  for (const fs::path& file : earlier) EXPECT_EQ(Slurp(file), "earlier") << file;
+}
+
+TEST_F(KestrelTest, LoopKeepsTheTenNewestReportsEachNamedForTheTimeItWasWritten) {
+  sim::BoardConfig board = Board();
+  board.faults.emifbStuckLine = sim::StuckLine{0, true};
+  Boot({board});
+  const fs::path folder = Folder() / "reports";
+  fs::create_directories(folder);
+  const std::string notes = File("reports/notes.txt", "not a report");
+  const std::time_t before = std::time(nullptr);
+  const Outcome run = Kestrel({"--json", "test", "fpga1", "--loop", "12", "--reports", folder.string()});
+  const std::time_t after = std::time(nullptr);
+  EXPECT_EQ(run.status, 1) << run.err;
+  // A line a pass as each ended, then the sum of them.
+  const auto objects = run.Objects();
+  ASSERT_EQ(objects.size(), 13u) << run.out;
+  EXPECT_EQ(objects[11]["pass"], 12);
+  EXPECT_EQ(objects[12]["passes"], 12);
+  EXPECT_EQ(objects[12]["passed"], false);
+  EXPECT_EQ(objects[12]["stopped"], false);
+  std::vector<fs::path> reports;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path() != notes) reports.push_back(entry.path());
+  EXPECT_EQ(reports.size(), 10u);
+  EXPECT_EQ(Slurp(notes), "not a report");
+  for (const fs::path& report : reports) {
+    const std::time_t made = NameTime(report);
+    EXPECT_GE(made, before) << report;
+    EXPECT_LE(made, after) << report;
+    EXPECT_NE(Slurp(report).find(TimeLine(made)), std::string::npos) << report;
   }
+  // The newest is the last pass's.
+  EXPECT_TRUE(fs::exists(objects[11]["tests"][0]["report"].get<std::string>()));
 }
 
 TEST_F(KestrelTest, AbsentChipIsRefusedBeforeAnyTestRuns) {
@@ -93,11 +159,16 @@ TEST_F(KestrelTest, CtrlCStopsTheRunningTestAsThePagesStopDoes) {
   const Outcome run = Kestrel({"--json", "test", "iram-full", "--loop", "0"});
   interrupt.join();
   EXPECT_EQ(run.status, 1) << run.err;
-  const auto j = run.Object();
-  EXPECT_EQ(j["passed"], false);
-  ASSERT_FALSE(j["tests"].empty());
-  EXPECT_EQ(j["tests"].back()["stopped"], true);
-  EXPECT_EQ(j["tests"].back()["errors"], 0);
+  // The passes as they ended, the one stopped last, then their sum.
+  const auto objects = run.Objects();
+  ASSERT_GE(objects.size(), 2u) << run.out;
+  EXPECT_EQ(objects.back()["passed"], false);
+  EXPECT_EQ(objects.back()["stopped"], true);
+  const auto& stopped = objects[objects.size() - 2];
+  EXPECT_EQ(stopped["passed"], false);
+  ASSERT_FALSE(stopped["tests"].empty());
+  EXPECT_EQ(stopped["tests"].back()["stopped"], true);
+  EXPECT_EQ(stopped["tests"].back()["errors"], 0);
   // The board is left usable.
   stop_ = false;
   const Outcome after = Kestrel({"script", "-"}, "write 0x00020000 0x77\nread 0x00020000\n");

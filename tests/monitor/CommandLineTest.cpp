@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BoardCase{"NoOption", "", 0, true}, BoardCase{"One", "/board 1", 0, true}, BoardCase{"Three", "/board 3", 2, true},
                     BoardCase{"Nine", "/board 9", 8, true}, BoardCase{"FirstOccurrence", "x /board 2 /board 5", 1, true},
                     BoardCase{"NoBlank", "/board3", 0, true},        // no blank: not the option
-                    BoardCase{"OneCharacterOnly", "/board 37", 2, true},      // one character only
+                    BoardCase{"TwoCharacters", "/board 37", 0, false},      // one character only: refused
+                    BoardCase{"TwoDigitsOfBoardTwo", "/board 20", 0, false},  // would open board 2
+                    BoardCase{"CharacterThenText", "/board 2x --more", 0, false},
+                    BoardCase{"TwoBlanks", "/board  2", 0, false},
+                    BoardCase{"OptionThenMore", "/board 2 --grab x", 1, true},
                     BoardCase{"LastIndex", "/board @", 15, true},      // the last index the rule reaches
                     BoardCase{"Zero", "/board 0", 0, false},      // index -1
                     BoardCase{"PastSixteen", "/board A", 0, false},      // index 16
@@ -60,6 +64,7 @@ TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {
       {{"KESTREL_monitor", "--help"}, true, ""},
       {{"KESTREL_monitor", "/board", "2", "-h"}, true, ""},
       {{"KESTREL_monitor", "--grab"}, false, "--grab needs a folder"},
+      {{"KESTREL_monitor", "--grab", ""}, false, "--grab needs a folder"},
       {{"KESTREL_monitor", "--grap", "/tmp/x"}, false, "unknown option '--grap'"},
       {{"KESTREL_monitor", "/board", "2"}, false, ""},
   };

@@ -2,7 +2,10 @@
 // with its window mapping and buttons, the Apply timer, layout, help, pictures.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <utility>
+
+#include <sys/resource.h>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -321,6 +324,25 @@ TEST_F(MainWindowTest, GrabWritesAPictureOfEveryPageAndTheirTitles) {
   const QStringList spectra = QDir(dir).entryList({"*-spectrum.png"});
   EXPECT_EQ(spectra.size(), 4) << "each signal page in its second mode too";
   EXPECT_FALSE(window_->isVisible()) << "closed as a user closes it";
+  QDir(dir).removeRecursively();
+}
+
+TEST_F(MainWindowTest, GrabOntoAFullDiskLeavesNoHalfWrittenPicture) {
+  Start();
+  const QString dir = QDir::temp().filePath(QString("kestrel_grab_full_%1").arg(QCoreApplication::applicationPid()));
+  QDir(dir).removeRecursively();
+  // A disk that takes 1 KB a file: no picture of a page fits, nor the list.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 1024;
+  const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool grabbed = GrabPages(*window_, dir.toStdString());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, xfsz);
+  EXPECT_FALSE(grabbed);
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList()) << "what could not be finished is gone";
   QDir(dir).removeRecursively();
 }
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "monitor/tests/CTestReport.h"
 #include "monitor/tests/Cp1251.h"
@@ -149,12 +152,40 @@ TEST_F(TestReportTest, FolderThatIsAFileTakesNoReport) {
   EXPECT_EQ(ReadFile((folder_ / "Reports").string()), "not a folder");
 }
 
-TEST_F(TestReportTest, TwoReportsInOneSecondShareTheName) {
+TEST_F(TestReportTest, TwoReportsOfOneSecondKeepTheirOwnFiles) {
   const std::vector<uint32_t> first(8, 1), second(16, 2);
   ASSERT_TRUE(report_->WriteSequenceReport("x", first, {}, 0, 0));
-  ASSERT_TRUE(report_->WriteSequenceReport("x", second, {}, 0, 0));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "Reports"), fs::directory_iterator()), 1);
-  EXPECT_NE(Written().find(">16</span>"), std::string::npos);
+  // Another writer (another page, another program) in the same folder and second.
+  CTestReport other((folder_ / "Reports").string());
+  other.SetClock([] { return std::time_t{1772600767}; });
+  ASSERT_TRUE(other.WriteSequenceReport("x", second, {}, 0, 0));
+  std::string a, b;
+  ASSERT_TRUE(report_->GetReportPath(&a));
+  ASSERT_TRUE(other.GetReportPath(&b));
+  EXPECT_EQ(fs::path(a).filename(), "report_2026_03_04_05_06_07.htm");
+  EXPECT_EQ(fs::path(b).filename(), "report_2026_03_04_05_06_07_2.htm");
+  EXPECT_NE(ReadFile(a).find(">8</span>"), std::string::npos);
+  EXPECT_NE(ReadFile(b).find(">16</span>"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "Reports"), fs::directory_iterator()), 2);
+}
+
+TEST_F(TestReportTest, ReportThatCannotBeWrittenWholeLeavesNothing) {
+  std::vector<uint32_t> readBack(2048);
+  const std::vector<uint32_t> failList = {1};
+  // A disk that takes 4 KB: the report of 2048 words does not fit.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool written = report_->WriteSequenceReport("x", readBack, failList, 1, 0);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, xfsz);
+  EXPECT_FALSE(written);
+  std::string path;
+  EXPECT_FALSE(report_->GetReportPath(&path));
+  EXPECT_TRUE(fs::is_empty(folder_ / "Reports"));
 }
 
 class ReportPruningTest : public TestReportTest, public WithQtApp {};
