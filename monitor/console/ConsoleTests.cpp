@@ -60,7 +60,7 @@ void NoteReport(TestOutcome& outcome, CTestReport& report, bool written) {
 }
 
 std::string ErrorsText(int64_t errors) {
-  return errors == 0 ? Text(kNoErrorsText) : Format(kErrorsText, static_cast<int>(errors));
+  return errors == 0 ? Text(kNoErrorsText) : Format(kErrorsText, static_cast<long long>(errors));
 }
 
 }  // namespace console

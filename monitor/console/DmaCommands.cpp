@@ -25,9 +25,7 @@ namespace {
 
 constexpr uint32_t kMaxUnits = 0x40000;
 constexpr uint32_t kWordMax = 0xFFFFFFFF;
-// A transfer of the largest block takes milliseconds; one that has not ended
-// after this never will (the DSP raised no interrupt).
-constexpr auto kTransferLimit = std::chrono::seconds(10);
+constexpr auto kTransferLimit = std::chrono::milliseconds(dma_rules::kTransferTimeoutMs);
 constexpr auto kStopSlice = std::chrono::milliseconds(50);
 
 // Runs one transfer and waits for it, bounded.

@@ -43,7 +43,7 @@ TestOutcome RunLayoutA(Session& session, const ConsoleTest& test, ProgressBar& b
       [&](const std::vector<ProgressMailbox::Message>& messages) {
         pending.fetch_sub(static_cast<int>(messages.size()));
         const auto [w, l] = messages.back();
-        if (layout_a::Mode(l) != 0) bar.Show(test.name, layout_a::Progress(l), ErrorsText(static_cast<int32_t>(w)));
+        if (layout_a::Mode(l) != 0) bar.Show(test.name, layout_a::Progress(l), ErrorsText(static_cast<int64_t>(w)));
       },
       [&] { context->mode = 0; });
   outcome.errors = context->errorCount;
@@ -96,7 +96,8 @@ std::vector<TestOutcome> RunInternalMemory(Session& session, const ConsoleTest& 
     return {outcome};
   }
   const auto errorsOfWords = [&] {
-    return Format(kErrorsOfWordsText, context->errorCount.load(), context->wordsTested.load());
+    return Format(kErrorsOfWordsText, static_cast<long long>(context->errorCount.load()),
+                  static_cast<long long>(context->wordsTested.load()));
   };
   outcome.stopped = Watch(
       session, worker, mailbox,

@@ -54,7 +54,8 @@ class CBoardDevice {
   // Writes byteCount / 4 + 1 words (never more than the image holds) of an
   // image of kProgramImageWords words.
   int32_t WriteProgram(const uint32_t* image, uint32_t byteCount, int32_t start);
-  // Why the last program load was refused (empty after a load that went through).
+  // Why the last program load was refused, in the user's language (empty after
+  // a load that went through).
   const std::string& LastProgramError() const { return m_programError; }
 
   int32_t Shutdown();

@@ -49,6 +49,11 @@ bool DmaTransfer::Start(const XkestrelEntryPoints& library, uint32_t board, Dire
   return true;
 }
 
+void DmaTransfer::Abandon() {
+  if (worker_.joinable()) Running() ? worker_.detach() : worker_.join();
+  job_.reset();
+}
+
 std::vector<uint8_t> DmaTransfer::Finish(int32_t* status) {
   if (!job_ || Running()) return {};
   if (worker_.joinable()) worker_.join();

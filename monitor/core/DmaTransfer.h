@@ -23,6 +23,9 @@ inline constexpr uint32_t kProgram = 198;
 inline constexpr uint32_t kLowestWriteAddress = 0x00020000;
 // Flag bit 0: the DSP address steps through the transfer.
 inline constexpr uint32_t kIncrementFlag = 1;
+// A transfer of the largest block takes milliseconds; one that has not ended
+// after this never will (the DSP raised no interrupt).
+inline constexpr int kTransferTimeoutMs = 10000;
 // Bytes of one unit at address: 2 on the external bus, else 4.
 uint32_t UnitBytes(uint32_t address);
 // Unmaps the window, loads and starts program 198, maps the window at DSP
@@ -46,8 +49,13 @@ class DmaTransfer {
   bool Start(const XkestrelEntryPoints& library, uint32_t board, Direction direction, uint32_t address,
              uint32_t flags, std::vector<uint8_t> buffer, std::function<void()> done);
   bool Running() const { return job_ && !job_->done.load(); }
+  // A transfer has ended and is not finished yet.
+  bool Done() const { return job_ && job_->done.load(); }
   // After done: the buffer as the transfer left it, and its status.
   std::vector<uint8_t> Finish(int32_t* status);
+  // Gives up a transfer that does not end: it is let go (it owns its buffer,
+  // and its late end is nobody's), and a new one may start.
+  void Abandon();
 
  private:
   struct Job {

@@ -1,20 +1,21 @@
 #include "monitor/core/ProgramFileCheck.h"
 
-#include <algorithm>
-
+#include "monitor/core/ProgramErrorText.h"
 #include "monitor/core/ProgramImage.h"
 
 namespace monitor {
 
 bool CheckProgramFile(const std::string& path, std::string* reason) {
   ProgramParseError error;
-  const auto image = ReadProgramFile(path, &error);
-  if (!image) {
-    *reason = error.line ? "строка " + std::to_string(error.line) + ": " + error.reason : error.reason;
+  ProgramTextCounts counts;
+  if (!ReadProgramFile(path, &error, &counts)) {
+    *reason = DescribeProgramError(error);
     return false;
   }
-  if (std::all_of(image->begin(), image->end(), [](uint32_t w) { return w == 0; })) {
-    *reason = "файл не содержит ни адресов, ни данных программы";
+  // Data bytes that are all zero are still a program's: only a text that
+  // says nothing at all is none.
+  if (counts.addressRecords == 0 && counts.dataBytes == 0) {
+    *reason = DescribeNoProgram(counts);
     return false;
   }
   return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Whether a file the user chose is a DSP program the loader can take: it must
-// be readable, parse as ASCII-hex, and put at least one non-zero word into the
-// image (a binary file yields nothing and would only clear the DSP's memory).
+// be readable, parse as ASCII-hex, and hold at least an address record or a
+// data byte (a text that says nothing would only clear the DSP's memory).
 
 #include <string>
 

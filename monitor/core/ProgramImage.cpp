@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 namespace monitor {
@@ -67,17 +66,6 @@ const char* ResourceLineEnd(const char* p, const char* end) {
   return stop == end ? end : stop + 1;
 }
 
-std::nullopt_t Refuse(ProgramParseError* error, size_t line, std::string reason) {
-  if (error) *error = {line, std::move(reason)};
-  return std::nullopt;
-}
-
-struct Fields {
-  std::array<uint8_t, kProgramFieldsPerLine> bytes;
-  int count = 0;
-  bool wide = false;  // a field worth more than a byte stopped the reading
-};
-
 // Nearly every field is two digits and a blank: those skip the digit loop.
 const char* ReadByteField(const char* p, const char* end, uint32_t* value) {
   if (end - p >= 3 && IsHexDigit(p[0]) && IsHexDigit(p[1]) && !IsHexDigit(p[2])) {
@@ -87,71 +75,69 @@ const char* ReadByteField(const char* p, const char* end, uint32_t* value) {
   return ReadHex(p, end, kByteLimit, value);
 }
 
-// Up to 24 numbers separated by white space, up to the first field that is
-// not one. A number glued to printable text ("04,") is not a number.
-Fields ReadFields(const char* p, const char* end) {
-  Fields fields;
-  while (fields.count < kProgramFieldsPerLine) {
-    p = SkipBlanks(p, end);
-    uint32_t value = 0;
-    const char* after = ReadByteField(p, end, &value);
-    if (after == p || (after != end && ClassOf(*after) == kOther)) break;
-    if (value >= kByteLimit) {
-      fields.wide = true;
-      break;
-    }
-    fields.bytes[fields.count++] = static_cast<uint8_t>(value);
-    p = after;
-  }
-  return fields;
+std::nullopt_t Refuse(ProgramParseError* error, const ProgramParseError& what) {
+  if (error) *error = what;
+  return std::nullopt;
 }
 
-// The image as the lines build it: the buffer and the index of the next word.
+// The image as the lines build it: the buffer, the byte address of the next
+// data byte, and what the text held so far.
 class ImageBuilder {
  public:
   explicit ImageBuilder(ProgramParseError* error) : words_(kProgramImageWords), error_(error) {}
 
   // False when the line refuses the whole text; error then says why.
   bool AddLine(std::string_view line) {
-    ++line_;
+    ++counts_.lines;
+    counts_.bytes += line.size();
     const char* end = line.data() + line.size();
     const char* p = SkipBlanks(line.data(), end);
     if (p != end && *p == kProgramTextStart) p = SkipBlanks(p + 1, end);
-    if (end - p > 2 && p[0] == '$' && p[1] == 'A' && IsHexDigit(p[2])) return SetAddress(p + 2, end);
-    return StoreData(ReadFields(p, end));
+    if (p == end || ClassOf(*p) == kControl) return true;
+    if (*p == '$') return end - p > 2 && p[1] == 'A' && IsHexDigit(p[2]) ? SetAddress(p + 2, end) : true;
+    return StoreData(p, end);
   }
 
   std::vector<uint32_t> Take() { return std::move(words_); }
+  const ProgramTextCounts& Counts() const { return counts_; }
 
  private:
   bool SetAddress(const char* digits, const char* end) {
+    ++counts_.addressRecords;
     uint32_t address = 0;
     ReadHex(digits, end, kImageBytes, &address);
-    if (address >= kImageBytes) {
-      return Fail("address record at or beyond byte address 0x00100000, outside the 1 MB image");
-    }
-    next_ = address >> 2;
+    if (address >= kImageBytes) return Fail(ProgramFault::kAddressOutside);
+    next_ = address;
     return true;
   }
 
-  bool StoreData(const Fields& fields) {
-    if (fields.wide) return Fail("data field wider than a byte");
-    for (int g = 0; g + 4 <= fields.count; g += 4) {
-      if (next_ >= kProgramImageWords) return Fail("data reaches byte address 0x00100000, outside the 1 MB image");
-      const uint8_t* b = &fields.bytes[g];
-      words_[next_++] = uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+  // Fields up to the line's end or a control character; each one a byte.
+  bool StoreData(const char* p, const char* end) {
+    for (size_t field = 1;; ++field) {
+      p = SkipBlanks(p, end);
+      if (p == end || ClassOf(*p) == kControl) return true;
+      uint32_t value = 0;
+      const char* after = ReadByteField(p, end, &value);
+      if (after == p || value >= kByteLimit || (after != end && ClassOf(*after) == kOther))
+        return Fail(ProgramFault::kNotAByte, field);
+      if (next_ >= kImageBytes) return Fail(ProgramFault::kDataOutside);
+      const uint32_t shift = 8 * (3 - next_ % 4);
+      uint32_t& word = words_[next_ / 4];
+      word = (word & ~(0xFFu << shift)) | value << shift;
+      ++next_;
+      ++counts_.dataBytes;
+      p = after;
     }
-    return true;
   }
 
-  bool Fail(const char* reason) {
-    Refuse(error_, line_, reason);
+  bool Fail(ProgramFault fault, size_t field = 0) {
+    Refuse(error_, {fault, static_cast<size_t>(counts_.lines), field, 0});
     return false;
   }
 
   std::vector<uint32_t> words_;
   uint32_t next_ = 0;
-  size_t line_ = 0;
+  ProgramTextCounts counts_;
   ProgramParseError* error_;
 };
 
@@ -182,35 +168,43 @@ class LineReader {
   size_t capacity_ = 0;
 };
 
-std::string SystemReason(const char* what, const std::string& path, int code) {
-  return what + path + ": " + std::generic_category().message(code);
+// The image when the text was read whole; what it held either way.
+std::optional<std::vector<uint32_t>> Finish(ImageBuilder& image, bool read, ProgramTextCounts* counts) {
+  if (counts) *counts = image.Counts();
+  if (!read) return std::nullopt;
+  return image.Take();
 }
 
 }  // namespace
 
-std::optional<std::vector<uint32_t>> ParseProgramText(std::string_view text, ProgramParseError* error) {
+std::optional<std::vector<uint32_t>> ParseProgramText(std::string_view text, ProgramParseError* error,
+                                                      ProgramTextCounts* counts) {
   ImageBuilder image(error);
   const char* p = text.data();
   const char* end = p + text.size();
-  while (p != end) {
+  bool read = true;
+  while (read && p != end) {
     const char* next = ResourceLineEnd(p, end);
-    if (!image.AddLine(std::string_view(p, next))) return std::nullopt;
+    read = image.AddLine(std::string_view(p, next));
     p = next;
   }
-  return image.Take();
+  return Finish(image, read, counts);
 }
 
-std::optional<std::vector<uint32_t>> ReadProgramFile(const std::string& path, ProgramParseError* error) {
+std::optional<std::vector<uint32_t>> ReadProgramFile(const std::string& path, ProgramParseError* error,
+                                                     ProgramTextCounts* counts) {
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
-  if (!file) return Refuse(error, 0, SystemReason("cannot open ", path, errno));
+  if (!file) return Refuse(error, {ProgramFault::kCannotOpen, 0, 0, errno});
   ImageBuilder image(error);
   LineReader lines(file.get());
   std::string_view line;
-  while (lines.Next(&line)) {
-    if (!image.AddLine(line)) return std::nullopt;
+  bool read = true;
+  while (read && lines.Next(&line)) read = image.AddLine(line);
+  if (read && std::ferror(file.get())) {
+    Refuse(error, {ProgramFault::kCannotRead, 0, 0, errno});
+    read = false;
   }
-  if (std::ferror(file.get())) return Refuse(error, 0, SystemReason("cannot read ", path, errno));
-  return image.Take();
+  return Finish(image, read, counts);
 }
 
 }  // namespace monitor

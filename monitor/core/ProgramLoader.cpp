@@ -5,6 +5,7 @@
 
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
+#include "monitor/core/ProgramErrorText.h"
 #include "monitor/core/ProgramImage.h"
 #include "platform/io/kestrel_io.h"
 #include "platform/os/Resources.h"
@@ -16,22 +17,19 @@ constexpr uint32_t kMaxByteCount = 0x100000;
 // Every caller writes the first 0x40000 bytes and one word more.
 constexpr uint32_t kLoadByteCount = 0x40000;
 
-std::string Describe(const monitor::ProgramParseError& e) {
-  return e.line ? "line " + std::to_string(e.line) + ": " + e.reason : e.reason;
-}
-
 }  // namespace
 
 int32_t CBoardDevice::LoadProgramResource(uint32_t resourceId, int32_t start) {
   os::Resource r;
   if (!os::FindResource(os::ExecutableModule(), kProgramResourceType, resourceId, &r)) {
-    m_programError = "no built-in program " + std::to_string(resourceId);
+    m_programError = monitor::ProgramReason(monitor::kReasonNoBuiltInProgram, resourceId);
     return E_FAIL;
   }
   monitor::ProgramParseError error;
   const auto image = monitor::ParseProgramText({static_cast<const char*>(r.data), r.size}, &error);
   if (!image) {
-    m_programError = "built-in program " + std::to_string(resourceId) + ", " + Describe(error);
+    m_programError = monitor::ProgramReason(monitor::kReasonBuiltInProgram, resourceId,
+                                            monitor::DescribeProgramError(error).c_str());
     return E_FAIL;
   }
   return LoadProgramWords(image->data(), start);
@@ -39,14 +37,14 @@ int32_t CBoardDevice::LoadProgramResource(uint32_t resourceId, int32_t start) {
 
 int32_t CBoardDevice::LoadProgramFile(const char* path, int32_t start) {
   if (path == nullptr) {
-    m_programError = "no file named";
+    m_programError = monitor::ProgramReason(monitor::kReasonNoFileNamed);
     return E_INVALIDARG;
   }
   monitor::ProgramParseError error;
   const auto image = monitor::ReadProgramFile(path, &error);
   // A file that cannot be read or does not fit leaves the DSP as it was.
   if (!image) {
-    m_programError = std::string(path) + ", " + Describe(error);
+    m_programError = monitor::DescribeProgramError(error);
     return E_FAIL;
   }
   return LoadProgramWords(image->data(), start);
@@ -55,7 +53,7 @@ int32_t CBoardDevice::LoadProgramFile(const char* path, int32_t start) {
 int32_t CBoardDevice::LoadProgramWords(const uint32_t* image, int32_t start) {
   m_programError.clear();
   const int32_t status = WriteProgram(image, kLoadByteCount, start);
-  if (status < 0 && m_programError.empty()) m_programError = "the board did not take the program";
+  if (status < 0 && m_programError.empty()) m_programError = monitor::ProgramReason(monitor::kReasonBoardRefused);
   return status;
 }
 
@@ -65,7 +63,7 @@ int32_t CBoardDevice::WriteProgram(const uint32_t* image, uint32_t byteCount, in
   m_xkestrel.Reset(m_board, 1);
   UnmapWindow();
   if (MapWindow(0) < 0 || m_windowBase != 0) {
-    m_programError = "the memory window could not be mapped at DSP address 0";
+    m_programError = monitor::ProgramReason(monitor::kReasonWindowNotMapped);
     UnmapWindow();
     return E_FAIL;
   }

@@ -114,7 +114,7 @@ void CMemoryTestPage::EndSdram(const TestRow& row, const SdramPoll& poll) {
   if (SdramWaitedInVain(copied, poll))
     SetStatus(*this, row.text, Text(kWaitErrorText));
   else
-    SetStatus(*this, row.text, ErrorsText(static_cast<int32_t>(errors), true));
+    SetStatus(*this, row.text, ErrorsText(errors, true));
   Refresh();
 }
 
@@ -125,12 +125,12 @@ void CMemoryTestPage::OnTimer(uint32_t id) {
   const SdramPoll poll = m_sdram->Poll();
   SetBar(*this, row->bar, static_cast<int>(poll.percent));
   if (SdramRunEnds(poll, m_runState == row->runState)) return EndSdram(*row, poll);
-  SetStatus(*this, row->text, ErrorsText(static_cast<int32_t>(poll.errors), false));
+  SetStatus(*this, row->text, ErrorsText(poll.errors, false));
 }
 
 void CMemoryTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {
-  const int32_t errors = m_context->errorCount.load();
-  const int32_t words = m_context->wordsTested.load();
+  const int64_t errors = m_context->errorCount.load();
+  const int64_t words = m_context->wordsTested.load();
   const uint32_t mode = layout_b::Mode(wParam);
   if (mode != 0) m_lastRun = mode;
   if (mode == 0) {

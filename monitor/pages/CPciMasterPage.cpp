@@ -51,15 +51,27 @@ void CPciMasterPage::OnDmaWrite() {
 void CPciMasterPage::StartTransfer(DmaTransfer::Direction direction, std::vector<uint8_t> buffer) {
   m_direction = direction;
   // A post to a page that is gone fails instead of reaching it.
-  m_transfer.Start(m_pDevice->m_xkestrel, static_cast<uint32_t>(m_pDevice->m_board), direction, m_blockAddress,
-                   m_increment ? dma_rules::kIncrementFlag : 0, std::move(buffer),
-                   [window = Handle()] { ui::PostMessage(window, kTransferDone, 0, 0); });
+  if (m_transfer.Start(m_pDevice->m_xkestrel, static_cast<uint32_t>(m_pDevice->m_board), direction, m_blockAddress,
+                       m_increment ? dma_rules::kIncrementFlag : 0, std::move(buffer),
+                       [window = Handle()] { ui::PostMessage(window, kTransferDone, 0, 0); }))
+    SetTimer(kTransferTimer, m_transferTimeoutMs);
   UpdateDmaButtons();
   ShowBlockFields();
 }
 
+void CPciMasterPage::OnTimer(uint32_t id) {
+  if (id != kTransferTimer) return CDspAccessPage::OnTimer(id);
+  KillTimer(kTransferTimer);
+  if (!m_transfer.Running()) return;
+  m_transfer.Abandon();
+  UpdateDmaButtons();
+  ui::MessageBoxString(this, os::ExecutableModule(), kWaitErrorText, ui::kMbIconStop);
+}
+
 void CPciMasterPage::OnTransferDone() {
-  if (m_transfer.Running()) return;
+  // The late end of a transfer given up on is nobody's.
+  if (!m_transfer.Done()) return;
+  KillTimer(kTransferTimer);
   int32_t status = 0;  // the library's result is not examined: the buffer is shown as it was left
   std::vector<uint8_t> buffer = m_transfer.Finish(&status);
   if (m_direction == DmaTransfer::Direction::kFromDsp) {

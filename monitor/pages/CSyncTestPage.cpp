@@ -112,9 +112,13 @@ void CSyncTestPage::StartOrStopDdc(const TestRow& row) {
   Refresh();
   SetBar(*this, row.bar, 0);
   m_ddc = std::make_unique<DdcTest>(*m_pDevice);
-  // On a failed start the row stays in its run state, so its button ends it.
-  if (!m_ddc->Start(PageRun(*spec, loop)))
+  if (!m_ddc->Start(PageRun(*spec, loop))) {
     ui::MessageBoxString(this, os::ExecutableModule(), kDeviceInitMessage, ui::kMbOk | ui::kMbIconStop);
+    // The skew of the chips' data has nothing to run on without its module
+    // configuration: that run ends at once, back to idle. Any other row
+    // stays in its run state, so its button ends it.
+    if (spec->prepareModule) return EndDdc(row, false);
+  }
   SetTimer(kDspPollTimer, kDspPollMs);
 }
 
@@ -129,7 +133,7 @@ void CSyncTestPage::EndDdc(const TestRow& row, bool timedOut) {
   m_reportShown = false;
   m_runState = kRunIdle;
   // A run that could not start, or whose program stopped working, has not passed.
-  SetStatus(*this, row.text, !copied || timedOut ? Text(kWaitErrorText) : ErrorsText(static_cast<int32_t>(errors), true));
+  SetStatus(*this, row.text, !copied || timedOut ? Text(kWaitErrorText) : ErrorsText(errors, true));
   Refresh();
 }
 
@@ -141,7 +145,7 @@ void CSyncTestPage::OnTimer(uint32_t id) {
   const DdcPoll poll = m_ddc->Poll(loop);
   SetBar(*this, row->bar, static_cast<int>(poll.percent));
   if ((!loop && poll.percent == 100) || poll.stalled) return EndDdc(*row, poll.stalled);
-  SetStatus(*this, row->text, ErrorsText(static_cast<int32_t>(poll.errors), false));
+  SetStatus(*this, row->text, ErrorsText(poll.errors, false));
 }
 
 void CSyncTestPage::OnReport() {

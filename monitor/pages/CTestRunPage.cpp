@@ -2,9 +2,6 @@
 
 #include <QProgressBar>
 
-#include <algorithm>
-#include <limits>
-
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/pages/TestPageView.h"
 #include "platform/ui/PostedMessage.h"
@@ -20,8 +17,7 @@ QString RowText(const RunRowUpdate& update) {
     case RunText::WaitError: return Text(kWaitErrorText);
     case RunText::Errors: break;
   }
-  const int64_t shown = std::min<int64_t>(update.errors, std::numeric_limits<int32_t>::max());
-  return ErrorsText(static_cast<int32_t>(shown), false);
+  return ErrorsText(update.errors, false);
 }
 }  // namespace
 

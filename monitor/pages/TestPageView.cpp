@@ -8,13 +8,15 @@ namespace test_page {
 
 QString Text(uint32_t stringId) { return ui::LoadText(os::ExecutableModule(), stringId); }
 
-QString ErrorsText(int32_t errors, bool finishedClean) {
+QString ErrorsText(int64_t errors, bool finishedClean) {
   if (finishedClean && errors == 0) return Text(kNoErrorsText);
-  return QString::fromStdString(ui::FormatText(Text(kErrorsText).toStdString().c_str(), errors));
+  return QString::fromStdString(
+      ui::FormatText(Text(kErrorsText).toStdString().c_str(), static_cast<long long>(errors)));
 }
 
-QString ErrorsOfWordsText(int32_t errors, int32_t words) {
-  return QString::fromStdString(ui::FormatText(Text(kErrorsOfWordsText).toStdString().c_str(), errors, words));
+QString ErrorsOfWordsText(int64_t errors, int64_t words) {
+  return QString::fromStdString(ui::FormatText(Text(kErrorsOfWordsText).toStdString().c_str(),
+                                               static_cast<long long>(errors), static_cast<long long>(words)));
 }
 
 void ApplyRow(ui::Dialog& page, const TestRow& row, const RowState& state) {

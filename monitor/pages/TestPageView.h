@@ -20,9 +20,10 @@ inline constexpr uint32_t kDeviceInitMessage = 10006, kStopFailedMessage = 10007
 inline constexpr int kWorkerWaitMs = 1000;
 
 QString Text(uint32_t stringId);
-// "Ошибок: %d" with errors, or "Ошибок нет" when a finished run found none.
-QString ErrorsText(int32_t errors, bool finishedClean);
-QString ErrorsOfWordsText(int32_t errors, int32_t words);
+// "Ошибок: %lld" with errors, or "Ошибок нет" when a finished run found none.
+// Counts are 64-bit: a loop run's grow for as long as it goes.
+QString ErrorsText(int64_t errors, bool finishedClean);
+QString ErrorsOfWordsText(int64_t errors, int64_t words);
 
 // Button label and enabling of one row.
 void ApplyRow(ui::Dialog& page, const TestRow& row, const RowState& state);
@@ -45,7 +46,7 @@ void ShowHostProgress(ui::Dialog& page, const std::array<TestRow, N>& rows, uint
     if (waitedInVain) SetStatus(page, row->text, Text(kWaitErrorText));
     return;
   }
-  SetStatus(page, row->text, ErrorsText(static_cast<int32_t>(wParam), layout_a::Final(lParam)));
+  SetStatus(page, row->text, ErrorsText(static_cast<int64_t>(wParam), layout_a::Final(lParam)));
   SetBar(page, row->bar, static_cast<int>(lParam & 0xFF));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -25,13 +26,14 @@ constexpr int kChannels = 32;
 // Names tried for a report's file before the writer gives up.
 constexpr int kNameAttempts = 1000;
 
-// The counts lines, one per writer family.
+// The counts lines, one per writer family. Counts that grow with a run are
+// printed whole, in 64 bits.
 constexpr char kSequenceCounts[] =
-    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%d</span>. "
+    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%llu</span>. "
     "Протестировано : <span style=\"font-weight: bold;\">%d</span>.</div>";
 constexpr char kMemoryCounts[] =
-    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%d</span>. "
-    "Протестировано : <span style=\"font-weight: bold;\">%ld</span>.</div>";
+    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%lld</span>. "
+    "Протестировано : <span style=\"font-weight: bold;\">%lld</span>.</div>";
 constexpr char kSdramCounts[] =
     "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%lld</span>. "
     "Протестировано : <span style=\"font-weight: bold;\">%lld</span>.</div>";
@@ -50,6 +52,9 @@ constexpr char kSkewLegend[] =
 size_t Clamp(int64_t count, size_t held) {
   return count <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(count), held);
 }
+
+// A progress window's range is an int.
+int ProgressRange(int64_t items) { return static_cast<int>(std::clamp<int64_t>(items, 0, INT_MAX)); }
 
 }  // namespace
 
@@ -195,14 +200,14 @@ bool CTestReport::Finish(const Text& text) {
 }
 
 bool CTestReport::WriteSequenceReport(const std::string& title, std::span<const uint32_t> readBack,
-                                      std::span<const uint32_t> failList, uint32_t errorCount, uint32_t startValue) {
+                                      std::span<const uint32_t> failList, uint64_t errorCount, uint32_t startValue) {
   if (!CreateReportFile()) return false;
   const size_t words = readBack.size();
   Text text(progress_, static_cast<int>(words));
   text.Head(title, made_);
-  text.Format(kSequenceCounts, static_cast<int>(errorCount), static_cast<int>(words));
+  text.Format(kSequenceCounts, static_cast<unsigned long long>(errorCount), static_cast<int>(words));
   text.Body();
-  const size_t links = std::min<size_t>({errorCount, kSequenceLinks, failList.size()});
+  const size_t links = std::min<uint64_t>({errorCount, kSequenceLinks, failList.size()});
   // The first link of each failing word, found once instead of per word.
   std::vector<int32_t> linkOf(words, -1);
   for (size_t i = 0; i < links; ++i) {
@@ -232,13 +237,13 @@ bool CTestReport::WriteSequenceReport(const std::string& title, std::span<const 
   return Finish(text);
 }
 
-bool CTestReport::WriteMemoryReport(const std::string& title, int32_t wordsTested,
-                                    std::span<const MemErrorEntry> entries, int32_t errorCount,
+bool CTestReport::WriteMemoryReport(const std::string& title, int64_t wordsTested,
+                                    std::span<const MemErrorEntry> entries, int64_t errorCount,
                                     uint32_t baseAddress) {
   if (!CreateReportFile()) return false;
-  Text text(progress_, errorCount);
+  Text text(progress_, ProgressRange(errorCount));
   text.Head(title, made_);
-  text.Format(kMemoryCounts, static_cast<int>(errorCount), static_cast<long>(wordsTested));
+  text.Format(kMemoryCounts, static_cast<long long>(errorCount), static_cast<long long>(wordsTested));
   text.Body();
   const size_t count = Clamp(errorCount, std::min<size_t>(entries.size(), kMemEntries));
   for (size_t i = 0; i < count; ++i) {

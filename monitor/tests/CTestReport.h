@@ -45,10 +45,10 @@ class CTestReport {
 
   // failList: the recorded fail-list entries; only as many as given are read.
   bool WriteSequenceReport(const std::string& title, std::span<const uint32_t> readBack,
-                           std::span<const uint32_t> failList, uint32_t errorCount, uint32_t startValue);
+                           std::span<const uint32_t> failList, uint64_t errorCount, uint32_t startValue);
   // entries: the recorded entries.
-  bool WriteMemoryReport(const std::string& title, int32_t wordsTested, std::span<const MemErrorEntry> entries,
-                         int32_t errorCount, uint32_t baseAddress);
+  bool WriteMemoryReport(const std::string& title, int64_t wordsTested, std::span<const MemErrorEntry> entries,
+                         int64_t errorCount, uint32_t baseAddress);
   // entries: the whole copied area; entryCount is what the DSP claimed and
   // is read no further than the area holds.
   bool WriteSdramReport(const std::string& title, int64_t wordsTested, int64_t errorCount, int64_t entryCount,

@@ -58,13 +58,15 @@ bool PrepareModule(CBoardDevice& device) {
 
 bool DdcTest::Start(const DdcRun& run) {
   stall_.Restart();
-  const bool prepared = !run.prepareModule || PrepareModule(device_);
+  // A module that is not configured and synchronised gives the skew test
+  // nothing to compare: it is not run at all.
+  if (run.prepareModule && !PrepareModule(device_)) return false;
   // The results of an earlier run must not pass for this run's before the
   // program has cleared them.
   const BlockWord params[] = {{kWordsDone, 0}, {kPassesDone, 0}, {kErrors, 0}, {kEntryCount, 0},
                               {kCommand, run.command}, {kA, run.a}, {kB, run.b}};
   const BlockWord last[] = {{kPasses, run.passes}};
-  return dsp_.Start(kDdcProgram, params, last) && prepared;
+  return dsp_.Start(kDdcProgram, params, last);
 }
 
 DdcPoll DdcTest::Poll(bool loop) {

@@ -93,7 +93,8 @@ class DdcTest {
   explicit DdcTest(CBoardDevice& device) : device_(device), dsp_(device) {}
 
   // Prepares the module when asked, loads and starts program 200, writes the
-  // block and interrupts the DSP. False when a step failed.
+  // block and interrupts the DSP. False when a step failed; a module that
+  // could not be prepared leaves the DSP and its program untouched.
   bool Start(const DdcRun& run);
   DdcPoll Poll(bool loop);
   uint32_t ReadWord(uint32_t dspAddress) const { return dsp_.ReadWord(dspAddress); }

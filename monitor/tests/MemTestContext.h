@@ -1,7 +1,8 @@
 #pragma once
 // The block the memory page shares with its internal memory worker. Mode
 // bit 15 marks a loop run; the counters are read by the page while the
-// worker runs, the entries only after it has ended.
+// worker runs, the entries only after it has ended. The counters are 64-bit:
+// a loop run tests 262144 words a pass and runs for days.
 
 #include <array>
 #include <atomic>
@@ -24,8 +25,8 @@ struct MemTestContext {
   std::atomic<uint32_t> mode{0};
   std::atomic<bool> stopEvent{false};  // manual-reset: set to stop, reset before a run
   std::atomic<int32_t> pending{0};
-  std::atomic<int32_t> wordsTested{0};
-  std::atomic<int32_t> errorCount{0};
+  std::atomic<int64_t> wordsTested{0};
+  std::atomic<int64_t> errorCount{0};
   CBoardDevice* device = nullptr;
   void* page = nullptr;
   uint32_t entryCount = 0;

@@ -16,7 +16,7 @@ struct TestContext {
   uint32_t wordCount = 0;
   std::array<uint32_t, kFailListSize> failList{};
   uint32_t failListCount = 0;
-  uint32_t errorCount = 0;
+  uint64_t errorCount = 0;  // over every pass of a loop run: 64-bit, it grows for as long as the run goes
   // The only field the page writes while the worker runs (0 asks it to stop).
   std::atomic<uint32_t> mode{0};
   CBoardDevice* device = nullptr;

@@ -66,11 +66,10 @@ StepResult RunDdcStep(const RunStep& step, uint32_t n, const DdcRun& run) {
   for (uint32_t r = 0; r < kRepetitions; ++r) {
     const uint32_t p = 10 * r;
     if (step.Stopped(kPaceMs)) return StepResult::Stopped;
-    // A module that cannot be prepared (none fitted) is not skipped: the
-    // test that follows shows what it does.
-    if (run.prepareModule) PrepareModule(device);
+    // A module that cannot be configured and synchronised ends the step with
+    // that failure: a skew test on an unconfigured module proves nothing.
     DdcTest test(device);
-    if (!test.Start({run.command, run.a, run.b, run.passes, false})) return StepResult::SetUpFailed;
+    if (!test.Start(run)) return StepResult::SetUpFailed;
     const DdcWait wait = WaitForPasses(step, test, run.passes);
     const uint32_t errors = test.ReadWord(ddc_block::kErrors);
     if (wait == DdcWait::Stopped) return StepResult::Stopped;

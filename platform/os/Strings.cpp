@@ -1,7 +1,9 @@
 #include "platform/os/Strings.h"
 
 #include <charconv>
+#include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace os {
 namespace {
@@ -66,6 +68,28 @@ std::optional<std::string> LoadString(ModuleHandle module, uint32_t id) {
   const auto found = it->second.find(id);
   if (found == it->second.end()) return std::nullopt;
   return found->second;
+}
+
+std::string FormatStringV(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out;
+  if (length > 0) {
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    out.assign(buffer.data(), static_cast<size_t>(length));
+  }
+  return out;
+}
+
+std::string FormatString(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = FormatStringV(format, args);
+  va_end(args);
+  return out;
 }
 
 }  // namespace os

@@ -5,6 +5,7 @@
 // with \n, \t and \\ as escapes in the text; blank lines and lines starting
 // with '#' are ignored.
 
+#include <cstdarg>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,5 +26,9 @@ std::optional<std::map<uint32_t, std::string>> ParseStringTable(std::string_view
 // The string with that id in the module's table, or nullopt when the module has
 // no table or the table no such id. Tables are parsed once per module.
 std::optional<std::string> LoadString(ModuleHandle module, uint32_t id);
+
+// printf-style formatting of a table text (the tables keep the C format rules).
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatStringV(const char* format, va_list args);
 
 }  // namespace os

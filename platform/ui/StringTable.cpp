@@ -3,8 +3,6 @@
 #include <QWidget>
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 namespace ui {
 
@@ -16,16 +14,7 @@ QString LoadText(os::ModuleHandle module, uint32_t id) {
 std::string FormatText(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out;
-  if (length > 0) {
-    std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    out.assign(buffer.data(), static_cast<size_t>(length));
-  }
+  std::string out = os::FormatStringV(format, args);
   va_end(args);
   return out;
 }

@@ -172,13 +172,32 @@ TEST_F(DspControlPageTest, AFileThatIsNoProgramLeavesTheDspAsItWas) {
   std::ofstream(binary, std::ios::binary) << std::string("\x01\x02\xFE\xFF binary", 10);
   Load(binary);
   EXPECT_EQ(Messages(10010), 1u);
+  EXPECT_NE(shell_.messageBoxes.back().text.find("ни адресных записей (\"$A\"), ни байтов данных (байт в файле: 10, "
+                                                 "строк: 1)"),
+            std::string::npos)
+      << shell_.messageBoxes.back().text;
   EXPECT_FALSE(page_.ProgramLoaded());
   EXPECT_EQ(DspWord(0x10), 0x13572468u);
   const std::string gone = folder_.filePath("gone.a0").toStdString();
   Load(gone);
   EXPECT_EQ(Messages(10010), 2u);
   EXPECT_NE(shell_.messageBoxes.back().text.find(gone), std::string::npos);
+  EXPECT_NE(shell_.messageBoxes.back().text.find("не удается открыть файл (файл не найден)"), std::string::npos);
   EXPECT_EQ(DspWord(0x10), 0x13572468u);
+}
+
+// A program may carry nothing but zeros after its address: it clears that
+// memory, and is loaded like any other.
+TEST_F(DspControlPageTest, AFileOfZeroDataAfterAnAddressLoads) {
+  device_->MapWindow(0);
+  kio_write32(static_cast<volatile char*>(device_->m_pWindow) + 0x10, 0x13572468);
+  const std::string zeros = folder_.filePath("zeros.a0").toStdString();
+  std::ofstream(zeros, std::ios::binary) << "\x02\r\n$A0010,\r\n00 00 00 00 \r\n\x03";
+  Load(zeros);
+  EXPECT_EQ(Messages(10010), 0u);
+  EXPECT_EQ(Messages(10011), 0u);
+  EXPECT_TRUE(page_.ProgramLoaded());
+  EXPECT_EQ(DspWord(0x10), 0u);
 }
 
 TEST_F(DspControlPageTest, CallbacksRacingPagesComingAndGoingTouchNoFreedPage) {

@@ -54,7 +54,7 @@ FAKE_EXPORT int32_t VORNEX_ConfigLoadFile(int32_t m, const char*) {
   return Record("ConfigLoadFile " + std::to_string(m));
 }
 FAKE_EXPORT int32_t VORNEX_ConfigLoadResource(int32_t m, int32_t id) {
-  return Record("ConfigLoadResource " + std::to_string(m) + " " + std::to_string(id));
+  return Record("ConfigLoadResource " + std::to_string(m) + " " + std::to_string(id), g_state.configLoadStatus);
 }
 FAKE_EXPORT int32_t VORNEX_ConfigSave(int32_t m, ModuleConfig*) { return Record("ConfigSave " + std::to_string(m)); }
 FAKE_EXPORT int32_t VORNEX_ConfigSaveFile(int32_t m, const char*) {

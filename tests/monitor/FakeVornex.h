@@ -17,6 +17,7 @@ struct FakeVornexState {
   MezzanineReadFn read = nullptr;
   MezzanineWriteFn write = nullptr;
   int32_t deviceReadStatus = 0;
+  int32_t configLoadStatus = 0;
 };
 
 using FakeVornexStateFn = FakeVornexState* (*)();

@@ -1,6 +1,6 @@
 // The page "Режим PCI-master": program 198 loaded while it is shown, DMA Read
 // and DMA Write of blocks, the lower bound of writes, and a transfer that never
-// completes leaving the window usable.
+// completes leaving the window usable and, after its time-out, the DMA buttons.
 #include <gtest/gtest.h>
 
 #include <QSpinBox>
@@ -116,6 +116,42 @@ TEST_F(PciMasterPageTest, ATransferThatNeverEndsLeavesTheWindowUsable) {
   ASSERT_TRUE(RunUntil([&] { return Idle(); }));
   EXPECT_TRUE(page_.IsItemEnabled(Page::kDmaWrite));
   EXPECT_EQ(Editor().ElementCount(), 8u);
+}
+
+// A transfer whose completion never comes is given up after the time-out:
+// "Ошибка ожидания", and both DMA buttons work again. Its late end, should it
+// come after all, changes nothing on the page.
+TEST_F(PciMasterPageTest, ATransferThatNeverEndsIsGivenUpAfterTheTimeOut) {
+  sim::BoardConfig stalled = Board();
+  stalled.faults.dspNoHostInterrupt = true;
+  Start(stalled);
+  page_.SetTransferTimeout(1000);
+  const std::vector<uint8_t> shown = Editor().Data();
+  Click(Page::kDmaRead);
+  ASSERT_TRUE(page_.TransferRunning());
+  EXPECT_FALSE(page_.IsItemEnabled(Page::kDmaWrite));
+  ASSERT_TRUE(RunUntil([&] { return Messages(12117) == 1; }));
+  EXPECT_EQ(shell_.messageBoxes.back().text, "Ошибка ожидания");
+  EXPECT_FALSE(page_.TransferRunning());
+  EXPECT_TRUE(page_.IsItemEnabled(Page::kDmaRead));
+  EXPECT_TRUE(page_.IsItemEnabled(Page::kDmaWrite));
+  EXPECT_FALSE(page_.TimerRunning(Page::kTransferTimer));
+  EXPECT_EQ(Editor().Data(), shown) << "the abandoned read shows nothing";
+  // The stuck transfer ends after all, before the next one runs (whose end
+  // is brought the same way); the next one's block is what the page shows.
+  BoardOf(0).GetHostPort().RaiseHostInterrupt();
+  Type(Page::kBlockAddress, "0x100");
+  Click(Page::kDmaRead);
+  bool raised = false;
+  ASSERT_TRUE(RunUntil([&] {
+    if (!raised && Inspect().MasterSegments().size() >= 2) {
+      BoardOf(0).GetHostPort().RaiseHostInterrupt();
+      raised = true;
+    }
+    return Idle() && Editor().Data() != shown;
+  }));
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(Editor().Element(i), DspWord(0x100 + 4 * i)) << i;
+  EXPECT_EQ(Messages(12117), 1u);
 }
 
 }  // namespace

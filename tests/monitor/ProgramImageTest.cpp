@@ -10,7 +10,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -101,7 +100,7 @@ TEST_P(ProgramText, PlacesTheWords) {
   const auto& [c, form] = GetParam();
   ProgramParseError error;
   const auto image = Parse(form, c.text, &error);
-  ASSERT_TRUE(image) << "line " << error.line << ": " << error.reason;
+  ASSERT_TRUE(image) << "line " << error.line << " field " << error.field;
   ASSERT_EQ(image->size(), kProgramImageWords);
   EXPECT_EQ(NonZeroWords(*image), c.expected);
 }
@@ -113,12 +112,12 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<TextCase, Form>>& i
 std::vector<TextCase> LineRuleCases() {
   return {
       {"AddressThenEightFields", "\x02\r\n$A0010,\r\n00 00 00 01 00 00 00 02 \r\n\x03", {{0x10, 1}, {0x14, 2}}},
-      {"AddressLowBitsDropped", "$A0012,\r\n11 22 33 44 \r\n", {{0x10, 0x11223344}}},
+      {"UnalignedAddressStartsInsideAWord", "$A0012,\r\n11 22 33 44 \r\n", {{0x10, 0x00001122}, {0x14, 0x33440000}}},
       {"FirstFieldMostSignificant", "02 3C 34 F4 \r\n", {{0x00, 0x023C34F4}}},
-      {"SevenFieldsStoreOneWord",
+      {"SevenFieldsStoreSevenBytes",
        "07 06 05 04 03 02 01 \r\n08 09 0A 0B \r\n",
-       {{0x00, 0x07060504}, {0x04, 0x08090A0B}}},
-      {"ThirtyFieldsStoreSix",
+       {{0x00, 0x07060504}, {0x04, 0x03020108}, {0x08, 0x090A0B00}}},
+      {"ThirtyFieldsStoreThirtyBytes",
        CountingFields(1, 30) + "\r\nAA BB CC DD \r\n",
        {{0x00, 0x01020304},
         {0x04, 0x05060708},
@@ -126,11 +125,12 @@ std::vector<TextCase> LineRuleCases() {
         {0x0C, 0x0D0E0F10},
         {0x10, 0x11121314},
         {0x14, 0x15161718},
-        {0x18, 0xAABBCCDD}}},
-      {"LinesWithoutNumbers", "\r\n\x02\r\n   \r\n\r\n$S1234,\r\nXY 01 02 03 04 \r\n\x03", {}},
+        {0x18, 0x191A1B1C},
+        {0x1C, 0x1D1EAABB},
+        {0x20, 0xCCDD0000}}},
+      {"AWordSpansLines", "01 02 \r\n03 \r\n04 05 \r\n", {{0x00, 0x01020304}, {0x04, 0x05000000}}},
+      {"LinesWithoutData", "\r\n\x02\r\n   \r\n\r\n$S1234,\r\n\x03", {}},
       {"EmptyText", "", {}},
-      {"ReadingStopsAtTheFirstOtherField", "01 02 03 04 XY 05 06 07 08 \r\n", {{0x00, 0x01020304}}},
-      {"NumberGluedToTextIsNoNumber", "01 02 03 04, 05 06 07 08 \r\n", {}},
       {"AddressDigitsInEitherCaseAndAnyCount",
        "$A00aB0,\r\n01 02 03 04 \r\n$A000000000000000000AC,\r\n05 06 07 08 \r\n",
        {{0xAB0, 0x01020304}, {0xAC, 0x05060708}}},
@@ -139,9 +139,12 @@ std::vector<TextCase> LineRuleCases() {
       {"LaterAddressOverwrites",
        "$A0008,\r\n01 02 03 04 05 06 07 08 \r\n$A000c,\r\n0A 0B 0C 0D \r\n",
        {{0x08, 0x01020304}, {0x0C, 0x0A0B0C0D}}},
+      {"LaterBytesOverwriteOnlyTheirOwn", "01 02 03 04 \r\n$A0001,\r\nAA \r\n", {{0x00, 0x01AA0304}}},
       {"ShortFieldsAreBytes", "1 2 3 0FF \r\n", {{0x00, 0x010203FF}}},
       {"TabsAndRunsOfBlanksSeparate", "01\t02   03 \t 04\r\n", {{0x00, 0x01020304}}},
-      {"LastWordOfTheImage", "$Afffff,\r\n01 02 03 04 \r\n", {{0xFFFFC, 0x01020304}}},
+      {"ControlCharacterEndsTheFields", "01 02 03 04\x1A xx\r\n", {{0x00, 0x01020304}}},
+      {"LastWordOfTheImage", "$Affffc,\r\n01 02 03 04 \r\n", {{0xFFFFC, 0x01020304}}},
+      {"LastByteOfTheImage", "$Afffff,\r\n01 \r\n", {{0xFFFFC, 0x00000001}}},
   };
 }
 
@@ -173,24 +176,21 @@ INSTANTIATE_TEST_SUITE_P(OtherWriters, ProgramText,
                                           testing::Values(Form::Resource, Form::File)),
                          CaseName);
 
+Words FilledWords(uint32_t count, uint32_t word) {
+  Words words;
+  for (uint32_t i = 0; i < count; ++i) words[4 * i] = word;
+  return words;
+}
+
 // Lines of thousands of characters are one line each: a reader that splits
-// them would find data in their tails or lose the fields after a gap.
+// them would lose bytes or misread the fields after a gap.
 std::vector<TextCase> LongLineCases() {
+  Words thousands = FilledWords(1250, 0xAAAAAAAA);
+  thousands[4 * 1250] = 0xBBCCDDEE;
   return {
-      {"FieldsBeyondTheTwentyFourth",
-       CountingFields(1, 24) + Repeat("AA ", 5000) + "\r\nBB CC DD EE \r\n",
-       {{0x00, 0x01020304},
-        {0x04, 0x05060708},
-        {0x08, 0x090A0B0C},
-        {0x0C, 0x0D0E0F10},
-        {0x10, 0x11121314},
-        {0x14, 0x15161718},
-        {0x18, 0xBBCCDDEE}}},
+      {"ThousandsOfFieldsAreStoredWhole", Repeat("AA ", 5000) + "\r\nBB CC DD EE \r\n", thousands},
       {"LongGapBetweenFields", "01" + Repeat(" ", 9000) + "02 03 04 \r\n", {{0x00, 0x01020304}}},
       {"AddressWithThousandsOfZeros", "$A" + Repeat("0", 9000) + "10,\r\n01 02 03 04 \r\n", {{0x10, 0x01020304}}},
-      {"TrailingTextAfterTheFields",
-       "01 02 03 04 " + Repeat("x", 9000) + " 05 06 07 08\r\n09 0A 0B 0C \r\n",
-       {{0x00, 0x01020304}, {0x04, 0x090A0B0C}}},
   };
 }
 
@@ -216,18 +216,90 @@ TEST(ProgramText, ResourceLinesAlsoEndAtEtx) {
   EXPECT_EQ(error.line, 3u);
 }
 
-TEST(ProgramText, BinaryInputGivesAnAllZeroImage) {
-  std::string binary = "\xFF\xFF\xFF\xFF\xAA\x99\x55\x66";
-  for (int round = 0; round < 4; ++round) {
-    for (int byte = 0; byte < 256; ++byte) binary += static_cast<char>(byte);
+// What a text held tells a file of zero data from one that holds nothing.
+struct CountCase {
+  const char* name;
+  std::string text;
+  uint64_t lines, addressRecords, dataBytes;
+};
+
+TEST(ProgramText, CountsTheLinesRecordsAndDataBytes) {
+  const CountCase cases[] = {
+      {"frame only", "\x02\r\n\x03", 2, 0, 0},
+      {"blank lines and a checksum", "\r\n  \r\n$S0000,\r\n", 3, 0, 0},
+      {"an address and zeros", "\x02\r\n$A0100,\r\n00 00 00 00 00 \r\n\x03", 4, 1, 5},
+      {"an address alone", "$A0100,\r\n", 1, 1, 0},
+      {"zeros without an address", "00 00\r\n00\r\n", 2, 0, 3},
+  };
+  for (const CountCase& c : cases) {
+    for (Form form : {Form::Resource, Form::File}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + FormName(form));
+      monitor::ProgramTextCounts counts;
+      ProgramParseError error;
+      const auto image = form == Form::Resource ? monitor::ParseProgramText(c.text, &error, &counts)
+                                                : monitor::ReadProgramFile(TempFile(c.text).Path(), &error, &counts);
+      ASSERT_TRUE(image) << "line " << error.line;
+      EXPECT_EQ(NonZeroWords(*image), Words{});
+      EXPECT_EQ(counts.bytes, c.text.size());
+      EXPECT_EQ(counts.lines, c.lines);
+      EXPECT_EQ(counts.addressRecords, c.addressRecords);
+      EXPECT_EQ(counts.dataBytes, c.dataBytes);
+    }
   }
-  for (Form form : {Form::Resource, Form::File}) {
-    SCOPED_TRACE(FormName(form));
-    ProgramParseError error;
-    const auto image = Parse(form, binary, &error);
-    ASSERT_TRUE(image) << error.reason;
-    ASSERT_EQ(image->size(), kProgramImageWords);
-    EXPECT_EQ(NonZeroWords(*image), Words{});
+}
+
+// The same bytes as srec_cat writes them in its ASCII-hex forms (STX and the
+// first address record on one line, ETX after the last field, a checksum
+// record after it): every byte at its own address, whatever the line length
+// or the offset. srec_1001.bin has no zero byte, so a lost or moved byte shows.
+struct WriterCase {
+  const char* file;
+  uint32_t offset;
+  friend void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class OtherWriterFile : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(OtherWriterFile, PlacesEveryByteAtItsAddress) {
+  const std::string data = ReadBytes(std::string(KESTREL_TEST_DATA) + "/srec_1001.bin");
+  ASSERT_EQ(data.size(), 1001u);
+  ProgramParseError error;
+  const auto image = monitor::ReadProgramFile(std::string(KESTREL_TEST_DATA) + "/" + GetParam().file, &error);
+  ASSERT_TRUE(image) << "line " << error.line << " field " << error.field;
+  std::vector<uint32_t> expected(kProgramImageWords);
+  for (uint32_t k = 0; k < data.size(); ++k) {
+    const uint32_t a = GetParam().offset + k;
+    expected[a / 4] |= uint32_t{static_cast<uint8_t>(data[k])} << (8 * (3 - a % 4));
+  }
+  EXPECT_EQ(NonZeroWords(*image), NonZeroWords(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(SrecCat, OtherWriterFile,
+                         testing::Values(WriterCase{"srec_1001_obs16.a0", 0}, WriterCase{"srec_1001_obs10.a0", 0},
+                                         WriterCase{"srec_1001_obs32.a0", 0}, WriterCase{"srec_1001_offset2.a0", 2}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
+
+// One bad field anywhere refuses the text, naming its line and field: read
+// on, every later byte would land at a wrong address.
+TEST(ProgramText, OneBadFieldOfAnotherWritersFileRefusesIt) {
+  std::string text = ReadBytes(std::string(KESTREL_TEST_DATA) + "/srec_1001_obs16.a0");
+  // Line 20 (STX and address on line 1, sixteen fields a line), field 7.
+  size_t at = 0;
+  for (int line = 1; line < 20; ++line) at = text.find('\n', at) + 1;
+  at += 3 * 6;
+  for (const char* bad : {"0G", "ZZ", "100", "1,"}) {
+    SCOPED_TRACE(bad);
+    const std::string corrupt = text.substr(0, at) + bad + text.substr(at + 2);
+    for (Form form : {Form::Resource, Form::File}) {
+      ProgramParseError error;
+      EXPECT_FALSE(Parse(form, corrupt, &error)) << FormName(form);
+      EXPECT_EQ(error.fault, monitor::ProgramFault::kNotAByte);
+      EXPECT_EQ(error.line, 20u);
+      EXPECT_EQ(error.field, 7u);
+    }
   }
 }
 
@@ -238,7 +310,8 @@ struct RefusalCase {
   std::string name;
   std::string text;
   size_t line;
-  std::string reason;  // a part of the reason
+  monitor::ProgramFault fault;
+  size_t field = 0;
   friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -248,21 +321,32 @@ TEST_P(ProgramRefusal, NamesTheLine) {
   const auto& [c, form] = GetParam();
   ProgramParseError error;
   EXPECT_FALSE(Parse(form, c.text, &error));
+  EXPECT_EQ(error.fault, c.fault);
   EXPECT_EQ(error.line, c.line);
-  EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+  EXPECT_EQ(error.field, c.field);
   EXPECT_FALSE(Parse(form, c.text, nullptr));
 }
 
 std::vector<RefusalCase> RefusalCases() {
-  const std::string outside = "outside the 1 MB image";
+  using monitor::ProgramFault;
+  std::string binary = "\xFF\xFF\xFF\xFF\xAA\x99\x55\x66";
+  for (int byte = 0; byte < 256; ++byte) binary += static_cast<char>(byte);
   return {
-      {"AddressAtOneMegabyte", "\x02\r\n01 02 03 04 \r\n$A100000,\r\n", 3, "address record"},
-      {"AddressThatWouldWrapToZero", "$A100000000000000000000,\r\n", 1, outside},
-      {"DataPastTheLastWord", "$Affffc,\r\n01 02 03 04 05 06 07 08 \r\n", 2, "data reaches"},
-      {"DataRunningOnPastTheEnd", "$Affff8,\r\n01 02 03 04 05 06 07 08 \r\n09 0A 0B 0C \r\n", 3, outside},
-      {"WideField", "01 02 03 04 \r\n05 123 07 08 \r\n", 2, "wider than a byte"},
-      {"WideFieldInAnIncompleteGroup", "01 02 03 04 05 100 \r\n", 1, "wider than a byte"},
-      {"WideFieldOfManyDigits", "01 02 03 10000000000000000000001 \r\n", 1, "wider than a byte"},
+      {"AddressAtOneMegabyte", "\x02\r\n01 02 03 04 \r\n$A100000,\r\n", 3, ProgramFault::kAddressOutside},
+      {"AddressThatWouldWrapToZero", "$A100000000000000000000,\r\n", 1, ProgramFault::kAddressOutside},
+      {"DataPastTheLastWord", "$Affffc,\r\n01 02 03 04 05 06 07 08 \r\n", 2, ProgramFault::kDataOutside},
+      {"DataPastTheLastByte", "$Afffff,\r\n01 02 \r\n", 2, ProgramFault::kDataOutside},
+      {"DataRunningOnPastTheEnd", "$Affff8,\r\n01 02 03 04 05 06 07 08 \r\n09 0A 0B 0C \r\n", 3,
+       ProgramFault::kDataOutside},
+      {"WideField", "01 02 03 04 \r\n05 123 07 08 \r\n", 2, ProgramFault::kNotAByte, 2},
+      {"WideFieldAtTheLineEnd", "01 02 03 04 05 100 \r\n", 1, ProgramFault::kNotAByte, 6},
+      {"WideFieldOfManyDigits", "01 02 03 10000000000000000000001 \r\n", 1, ProgramFault::kNotAByte, 4},
+      {"TextAmongTheFields", "01 02 03 04 XY 05 06 07 08 \r\n", 1, ProgramFault::kNotAByte, 5},
+      {"NumberGluedToText", "01 02 03 04, 05 06 07 08 \r\n", 1, ProgramFault::kNotAByte, 4},
+      {"TextAfterTheFields", "01 02 03 04 " + Repeat("x", 9000) + " 05 06 07 08\r\n", 1,
+       ProgramFault::kNotAByte, 5},
+      {"LineOfText", "$A0010,\r\nXY 01 02 03 04 \r\n", 2, ProgramFault::kNotAByte, 1},
+      {"BinaryData", binary, 1, ProgramFault::kNotAByte, 1},
   };
 }
 
@@ -278,26 +362,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramRefusal,
 struct UnreadableCase {
   const char* name;
   std::string path;
-  const char* what;
+  monitor::ProgramFault fault;
   int code;
   friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnreadableProgramFile : public testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(UnreadableProgramFile, IsRefusedWithPathAndSystemReason) {
+TEST_P(UnreadableProgramFile, IsRefusedWithTheSystemsReason) {
   ProgramParseError error;
   EXPECT_FALSE(monitor::ReadProgramFile(GetParam().path, &error));
   EXPECT_EQ(error.line, 0u);
-  const std::string expected =
-      GetParam().what + GetParam().path + ": " + std::generic_category().message(GetParam().code);
-  EXPECT_EQ(error.reason, expected);
+  EXPECT_EQ(error.fault, GetParam().fault);
+  EXPECT_EQ(error.systemError, GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableProgramFile,
                          testing::Values(UnreadableCase{"Missing", testing::TempDir() + "no_such_program.a0",
-                                                        "cannot open ", ENOENT},
-                                         UnreadableCase{"Folder", testing::TempDir(), "cannot read ", EISDIR}),
+                                                        monitor::ProgramFault::kCannotOpen, ENOENT},
+                                         UnreadableCase{"Folder", testing::TempDir(),
+                                                        monitor::ProgramFault::kCannotRead, EISDIR}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -418,7 +502,7 @@ TEST_P(BuiltInProgram, HasTheExactTextFormat) {
 TEST_P(BuiltInProgram, ParsesToItsSegmentsAndSignature) {
   ProgramParseError error;
   const auto image = monitor::ReadProgramFile(GetParam().path, &error);
-  ASSERT_TRUE(image) << "line " << error.line << ": " << error.reason;
+  ASSERT_TRUE(image) << "line " << error.line << " field " << error.field;
   ASSERT_EQ(image->size(), kProgramImageWords);
   // The code words are pseudo-random and none of them is zero: every word of
   // a segment must have been stored, and nothing outside.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "common/Status.h"
 #include "monitor/core/ProgramImage.h"
@@ -85,6 +86,7 @@ TEST_F(ProgramLoaderTest, EveryBuiltInImageLoads) {
     EXPECT_EQ(DspWord(0x1F0), sim::kProgramSignatureMagic0) << id;
   }
   EXPECT_EQ(device_->LoadProgramResource(204, 1), E_FAIL) << "no such image";
+  EXPECT_EQ(device_->LastProgramError(), "нет встроенной программы 204");
 }
 
 TEST_F(ProgramLoaderTest, AFileLoadsWithoutStartingTheDsp) {
@@ -105,10 +107,16 @@ TEST_F(ProgramLoaderTest, ARefusedFileLeavesTheDspUntouched) {
   struct Case {
     const char* path;
     int32_t status;
-  } cases[] = {{tooFar.c_str(), E_FAIL}, {"/nonexistent/dir/program.a0", E_FAIL}, {nullptr, E_INVALIDARG}};
+    std::string reason;  // in the user's language
+  } cases[] = {
+      {tooFar.c_str(), E_FAIL,
+       "строка 2: адресная запись за пределами внутренней памяти DSP (адрес 0x00100000 и выше)"},
+      {"/nonexistent/dir/program.a0", E_FAIL, "не удается открыть файл (файл не найден)"},
+      {nullptr, E_INVALIDARG, "не указан файл программы"},
+  };
   for (const Case& c : cases) {
     EXPECT_EQ(device_->LoadProgramFile(c.path, 1), c.status) << (c.path ? c.path : "null");
-    EXPECT_FALSE(device_->LastProgramError().empty());
+    EXPECT_EQ(device_->LastProgramError(), c.reason);
     EXPECT_EQ(DspWord(0x0), 0xDEADBEEFu) << "nothing written";
   }
   EXPECT_EQ(Inspect().HostPortWrites(0x4), resets) << "the DSP was not even reset";

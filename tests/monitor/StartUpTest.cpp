@@ -5,6 +5,7 @@
 #include "common/Status.h"
 #include "monitor/app/CKESTREL_monitorDlg.h"
 #include "monitor/app/CMonitorApp.h"
+#include "monitor/core/CommandLine.h"
 #include "platform/os/Strings.h"
 #include "tests/monitor/MonitorRig.h"
 
@@ -79,6 +80,22 @@ TEST_F(MonitorTest, ARefusedBoardCharacterNeverReachesTheBoardTables) {
   EXPECT_EQ(window.Device(), nullptr) << "no board object was made";
   ASSERT_EQ(shell_.messageBoxes.size(), 1u);
   EXPECT_NE(shell_.messageBoxes[0].text.find("/board 0"), std::string::npos) << shell_.messageBoxes[0].text;
+}
+
+// Message 10009 tells what the option takes: one character, the digits 1-9
+// and the seven characters after them for boards 10-16. Each of them selects
+// its board; the characters on either side are refused.
+TEST(BoardOptionMessage, NamesWhatTheOptionTakes) {
+  EXPECT_EQ(os::LoadString(os::ExecutableModule(), 10009).value(),
+            "Неверный номер устройства в командной строке: \"%s\".\nУкажите после \"/board \" один символ: цифру от 1 "
+            "до 9 для устройств 1-9 или один из символов : ; < = > ? @ для устройств 10-16.");
+  const std::string named = "123456789:;<=>?@";
+  for (size_t k = 0; k < named.size(); ++k) {
+    const BoardOption o = ParseBoardOption(std::string("/board ") + named[k]);
+    EXPECT_TRUE(o.valid) << named[k];
+    EXPECT_EQ(o.board, static_cast<int32_t>(k)) << named[k] << ": device " << k + 1;
+  }
+  for (const char* refused : {"/board 0", "/board A"}) EXPECT_FALSE(ParseBoardOption(refused).valid) << refused;
 }
 
 TEST_F(MonitorTest, OnlyNotFoundStopsForTheMezzanine) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 
+#include "monitor/core/StartUp.h"
 #include "monitor/pages/CSyncTestPage.h"
 #include "monitor/pages/CTestRunPage.h"
 #include "tests/monitor/MonitorRig.h"
@@ -207,6 +208,31 @@ TEST_F(SyncPageTest, StoppingADdcLoopRunLeavesTheBoardFitForTheNextRun) {
   EXPECT_EQ(page_->ItemText(1206), kNoErrors);
   RunRow(1226);
   EXPECT_EQ(page_->ItemText(1211), kNoErrors);
+}
+
+// A module whose configuration does not load: the skew of the chips' data
+// is not run on it, message 10006 says so and the page is idle again.
+TEST_F(SyncPageTest, DdcSkewThatCannotConfigureTheModuleReturnsToIdle) {
+  Boot({Board()});
+  CBoardDevice& device = Open(0, {kFakeVornex});
+  InitializeBoard(device);
+  Fake(device).configLoadStatus = static_cast<int32_t>(0x80004005);
+  page_ = std::make_unique<CSyncTestPage>();
+  page_->SetDevice(&device);
+  ASSERT_TRUE(page_->Create(&host_));
+  page_->OnSetActive();
+  ASSERT_TRUE(page_->MezzaninePresent());
+  const uint64_t starts = Inspect().DspStarts();
+  Click(1226);
+  EXPECT_EQ(shell_.messageBoxes.size(), 1u);
+  EXPECT_EQ(shell_.messageBoxes.back().stringId, 10006u);
+  EXPECT_EQ(page_->RunState(), 0u);
+  EXPECT_FALSE(page_->TimerRunning(kDspPollTimer));
+  EXPECT_EQ(page_->ItemText(1226), QString::fromUtf8("Разбег DDC"));
+  EXPECT_EQ(page_->ItemText(1211), kWaitError);
+  for (uint32_t id : {1220u, 1221u, 1222u, 1223u, 1224u, 1226u, 1250u, 1255u}) EXPECT_TRUE(page_->IsItemEnabled(id)) << id;
+  EXPECT_EQ(Inspect().DspStarts(), starts) << "no test program on an unconfigured module";
+  EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Halted);
 }
 
 TEST_F(SyncPageTest, WithoutAMezzanineTheDdcRowsStayDisabled) {

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "boardlib/XKESTREL.h"
+#include "monitor/core/StartUp.h"
 #include "monitor/tests/AdcFifoAccess.h"
 #include "monitor/tests/AdcFifoWorker.h"
 #include "monitor/tests/DdcTest.h"
 #include "monitor/tests/FifoCounterRule.h"
 #include "monitor/tests/TestRun.h"
+#include "monitor/tests/TestRunSteps.h"
 #include "monitor/tests/TestRunState.h"
 #include "monitor/tests/TestWindow.h"
 #include "tests/monitor/MonitorRig.h"
@@ -270,6 +272,30 @@ TEST_F(SyncEngineTest, SoundModulePassesEveryDdcTest) {
     EXPECT_EQ(r.ErrorCount(), 0u);
     EXPECT_EQ(r.WordsTested(), int64_t{kDdcSinglePasses} * kDdcPassWords);
   }
+}
+
+// A module whose configuration does not load or whose chips do not take the
+// strobe: the skew of the chips' data is not run on it, on the page's row
+// and in step 8 of the full run, which ends with its set-up failure.
+TEST_F(SyncEngineTest, DdcSkewNeverRunsOnAModuleThatWasNotSetUp) {
+  Boot({Board()});
+  CBoardDevice& device = Open(0, {kFakeVornex});
+  InitializeBoard(device);
+  Fake(device).configLoadStatus = static_cast<int32_t>(0x80004005);
+  const uint64_t starts = Inspect().DspStarts();
+  DdcTest test(device);
+  EXPECT_FALSE(test.Start(PageRun(*DdcTestOf(32), false)));
+  const os::Handle stop = os::CreateEvent(false, false);
+  const TestRunParams params{&device, stop, &sink_, 1};
+  EXPECT_EQ(kRunStepFunctions[7](RunStep(params)), StepResult::SetUpFailed);
+  os::CloseHandle(stop);
+  EXPECT_EQ(sink_.Messages().size(), 0u) << "step 8 posts nothing of a test it did not run";
+  EXPECT_EQ(Inspect().DspStarts(), starts) << "program 200 never started";
+  // The same steps on a module that takes its configuration do run.
+  Fake(device).configLoadStatus = 0;
+  EXPECT_TRUE(test.Start(PageRun(*DdcTestOf(32), false)));
+  EXPECT_EQ(Inspect().DspStarts(), starts + 1);
+  test.End(nullptr);
 }
 
 // Entries the DSP claims beyond the copied area are never read.

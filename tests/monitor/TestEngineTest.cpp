@@ -110,6 +110,37 @@ INSTANTIATE_TEST_SUITE_P(Rows, StuckLineTest,
                          testing::Values(StuckCase{"Fpga1", 1}, StuckCase{"Fpga2", 3}, StuckCase{"Isl5216_1", 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The chip's register address travels on the same data lines: a line that
+// turns address 0x0001 into another register sends every word where it is
+// not kept, and the ISL5216 row fails all words but one; other lines fail
+// the words that differ in their bit, as on the FPGA rows.
+struct ChipStuckCase {
+  const char* name;
+  uint32_t line;
+  bool high;
+  uint64_t errors;
+};
+
+void PrintTo(const ChipStuckCase& c, std::ostream* os) { *os << c.name; }
+
+class ChipStuckLineTest : public TestEngineTest, public testing::WithParamInterface<ChipStuckCase> {};
+
+TEST_P(ChipStuckLineTest, FailsTheWordsItsAddressOrItsBitSpoils) {
+  sim::BoardConfig board = Board();
+  board.faults.emifbStuckLine = sim::StuckLine{GetParam().line, GetParam().high};
+  CBoardDevice& device = Start(board);
+  RunBus(device, 5);
+  EXPECT_EQ(context_.errorCount, GetParam().errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ChipStuckLineTest,
+                         testing::Values(ChipStuckCase{"Line1Low", 1, false, 65535},
+                                         ChipStuckCase{"Line5High", 5, true, 65535},
+                                         ChipStuckCase{"Line15High", 15, true, 65535},
+                                         ChipStuckCase{"Line4High", 4, true, 32768},
+                                         ChipStuckCase{"Line5Low", 5, false, 32768}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TestEngineTest, DroppedChipBitFailsOnlyThatChip) {
   sim::BoardConfig board = Board();
   board.faults.chipDroppedBits.push_back(sim::DroppedBit{2, 0x0001, 3});
@@ -229,7 +260,7 @@ TEST_F(InternalMemoryTest, SoundMemoryQuickAndFull) {
   for (uint32_t mode : {1u, 2u}) {
     Run(device, mode);
     EXPECT_EQ(mem_.errorCount.load(), 0) << mode;
-    EXPECT_EQ(mem_.wordsTested.load(), static_cast<int32_t>(kInternalMemoryWords)) << mode;
+    EXPECT_EQ(mem_.wordsTested.load(), static_cast<int64_t>(kInternalMemoryWords)) << mode;
     const auto messages = sink_.Messages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[messages.size() - 2].w, layout_b::PackW(mode, true));
@@ -279,7 +310,7 @@ TEST_F(InternalMemoryTest, StopEventEndsTheLoop) {
   mem_.mode = 0x8001;
   mem_.stopEvent = false;
   std::thread worker([&] { RunInternalMemoryTest(mem_, sink_); });
-  while (mem_.wordsTested.load() < static_cast<int32_t>(2 * kInternalMemoryWords)) std::this_thread::yield();
+  while (mem_.wordsTested.load() < static_cast<int64_t>(2 * kInternalMemoryWords)) std::this_thread::yield();
   mem_.stopEvent = true;
   worker.join();
   EXPECT_EQ(sink_.Messages().back().w, 0u);

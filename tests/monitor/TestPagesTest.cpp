@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "monitor/pages/CAsyncTestPage.h"
 #include "monitor/pages/CMemoryTestPage.h"
+#include "monitor/pages/TestPageView.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -213,6 +215,30 @@ TEST_F(MemoryPageTest, StoppingAnSdramLoopRunCopiesAndResets) {
   EXPECT_EQ(page_->ItemText(1209), kNoErrors);
   EXPECT_FALSE(page_->IsItemEnabled(1086));
   EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Halted);
+}
+
+// Counts of long loop runs, printed whole: past 2^31 words tested (about
+// 8200 passes), errors past 2^32.
+TEST(TestPageTexts, CountsPastThirtyTwoBitsAreShownWhole) {
+  EXPECT_EQ(test_page::ErrorsOfWordsText(6662, 2620653568), QString::fromUtf8("Ошибок: 6662 из 2620653568"));
+  EXPECT_EQ(test_page::ErrorsOfWordsText(int64_t{1} << 32, int64_t{1} << 40),
+            QString::fromUtf8("Ошибок: 4294967296 из 1099511627776"));
+  EXPECT_EQ(test_page::ErrorsText(int64_t{5} << 31, false), QString::fromUtf8("Ошибок: 10737418240"));
+  EXPECT_EQ(test_page::ErrorsText(0, true), kNoErrors);
+}
+
+// A loop run's text on the memory page fits its line at the page's own
+// (smallest) size: one line, nothing cut.
+TEST_F(MemoryPageTest, LongLoopRunCountsShowWholeAtThePagesSize) {
+  Start(Board());
+  const QString longest = test_page::ErrorsOfWordsText(int64_t{1} << 32, int64_t{1} << 40);
+  for (uint32_t id : {1206u, 1207u, 1208u, 1209u}) {
+    page_->SetItemText(id, longest);
+    auto* label = qobject_cast<QLabel*>(page_->Item(id));
+    ASSERT_NE(label, nullptr) << id;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(longest), label->contentsRect().width()) << id;
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << id << ": the text wraps";
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "monitor/tests/DialogReportProgress.h"
 #include "monitor/tests/ReportFolder.h"
 #include "monitor/tests/SdramTest.h"
+#include "monitor/tests/TestContext.h"
 #include "tests/gui/QtApp.h"
 
 namespace {
@@ -107,6 +108,32 @@ TEST_F(TestReportTest, EveryLineEndsInCrLfAndTheTextIsWindows1251) {
                       "0x00000300: 0x550000C0 - 0x00000003&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;\r\n</samp>"),
             std::string::npos);
   EXPECT_EQ(text.find("charset"), std::string::npos);
+}
+
+// A loop run of the internal memory test passes 2^31 words tested in about
+// 8200 passes, and a loop of a bus test with a stuck line 2^32 errors: the
+// counts line prints them whole.
+TEST_F(TestReportTest, CountsOfLongLoopRunsArePrintedWhole) {
+  const MemErrorEntry entries[] = {{0x100, 0x1, 0x55000040}};
+  struct Case {
+    int64_t words, errors;
+    const char* line;
+  } memory[] = {
+      {2620653568, 6662, "<span style=\"font-weight: bold;\">6662</span>. Протестировано : "
+                         "<span style=\"font-weight: bold;\">2620653568</span>."},
+      {int64_t{1} << 40, (int64_t{1} << 32) + 5, "<span style=\"font-weight: bold;\">4294967301</span>. "
+                                                   "Протестировано : <span style=\"font-weight: bold;\">"
+                                                   "1099511627776</span>."},
+  };
+  for (const Case& c : memory) {
+    ASSERT_TRUE(report_->WriteMemoryReport("Память", c.words, entries, c.errors, 0));
+    EXPECT_NE(Written().find(Cp(c.line)), std::string::npos) << c.line;
+  }
+  const std::vector<uint32_t> readBack(kTestWords), failList = {7};
+  ASSERT_TRUE(report_->WriteSequenceReport("ПЛИС1", readBack, failList, (uint64_t{1} << 32) + 7, 0));
+  EXPECT_NE(Written().find(Cp("<span style=\"font-weight: bold;\">4294967303</span>. Протестировано : "
+                              "<span style=\"font-weight: bold;\">65536</span>.")),
+            std::string::npos);
 }
 
 TEST_F(TestReportTest, SdramEntryCountIsReadNoFurtherThanTheCopiedArea) {
