@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 
 #include "platform/os/Sync.h"
@@ -108,17 +109,16 @@ TEST(MachineClock, FastTimeSkipsAPauseWhenEveryThreadWaits) {
 // outside any clocked wait delivers its flag before a long time-out.
 TEST(MachineClock, FastTimeWaitsForAThreadThatRuns) {
   ClockMode scoped(machine::Mode::Fast);
-  std::mutex busy;
-  std::unique_lock holding(busy);
+  std::binary_semaphore gate(0);
   Flag flag;
   std::thread worker = machine::StartThread(machine::Role::Host, [&] {
-    std::lock_guard lock(busy);  // not a clocked wait: the thread counts as running
+    gate.acquire();  // not a clocked wait: the thread counts as running
     flag.Raise();
   });
   // Not of the machine: it only lets the worker go after a moment of wall time.
   std::thread release([&] {
     std::this_thread::sleep_for(50ms);
-    holding.unlock();
+    gate.release();
   });
   const auto start = machine::Clock::now();
   EXPECT_TRUE(flag.WaitFor(1h));
