@@ -61,16 +61,13 @@ InputSettings CISL5216FilterPage2::Stored() const {
 void CISL5216FilterPage2::DecodeFields() {
   ShowClock();
   const InputSettings s = Stored();
-  const auto select = [this](uint32_t id, int index) {
-    if (!Touched(id)) SelectListItem(id, index);
-  };
-  select(kSource, s.inputSource);
-  select(kNumberFormat, s.numberFormat);
-  select(kFormat, s.directFormat ? 1 : 0);
-  select(kDemultiplexer, s.demultiplexer);
+  ShowStoredChoice(kSource, s.inputSource);
+  ShowStoredChoice(kNumberFormat, s.numberFormat);
+  ShowStoredChoice(kFormat, s.directFormat ? 1 : 0);
+  ShowStoredChoice(kDemultiplexer, s.demultiplexer);
   if (!Touched(kInterpolation)) CheckItem(kInterpolation, s.ncoInterpolation);
-  select(kFrequencyOffset, s.frequencyOffset);
-  select(kCicOrder, s.cicOrder);
+  ShowStoredChoice(kFrequencyOffset, s.frequencyOffset);
+  ShowStoredChoice(kCicOrder, s.cicOrder);
   const int64_t values[] = {s.noiseLevel, s.centreFrequency, s.cicDecimation, s.phase};
   for (size_t i = 0; i < std::size(kSpinFields); ++i) {
     if (Touched(kSpinFields[i].field) || Touched(kSpinFields[i].spin)) continue;

@@ -35,16 +35,13 @@ void CISL5216Page3::SetUpControls() {
 void CISL5216Page3::DecodeFields() {
   const uint32_t* globals = Object()->Image().chips[m_chip].globals;
   const DetectorSettings s = DecodeDetector(globals[kDetectorInputWord - 0xF800], globals[0xF805 - 0xF800]);
-  const auto select = [this](uint32_t id, int index) {
-    if (!Touched(id)) SelectListItem(id, index);
-  };
-  select(kSource, s.inputSource);
-  select(kNumberFormat, s.numberFormat);
-  select(kFormat, s.offsetFormat ? 1 : 0);
-  select(kDemultiplexer, s.demultiplexer);
+  ShowStoredChoice(kSource, s.inputSource);
+  ShowStoredChoice(kNumberFormat, s.numberFormat);
+  ShowStoredChoice(kFormat, s.offsetFormat ? 1 : 0);
+  ShowStoredChoice(kDemultiplexer, s.demultiplexer);
   if (!Touched(kInterpolation)) CheckItem(kInterpolation, s.interpolation);
-  select(kType, s.type);
-  select(kLeak, s.leak);
+  ShowStoredChoice(kType, s.type);
+  ShowStoredChoice(kLeak, s.leak);
   if (!Touched(kInterval) && !Touched(kIntervalSpin)) ShowInterval(s.interval);
 }
 

@@ -93,6 +93,10 @@ class __attribute__((visibility("default"))) CVornexPage : public CSAPrefsSubDlg
   // Combo boxes: their choices, the chosen index (-1 when none).
   void FillList(uint32_t id, std::span<const char* const> choices);
   void SelectListItem(uint32_t id, int index);
+  // The stored choice, unless the user changed the list and has not applied it.
+  void ShowStoredChoice(uint32_t id, int index) {
+    if (!Touched(id)) SelectListItem(id, index);
+  }
   int ListIndex(uint32_t id) const;
   // Spin boxes: the control as a spin box, its range and position.
   QSpinBox* Spin(uint32_t id) const;
