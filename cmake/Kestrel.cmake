@@ -13,6 +13,11 @@ endif()
 include_directories(${PROJECT_SOURCE_DIR})
 
 set(KESTREL_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 in optimised builds reports "literal" + std::string as an overlapping
+# memcpy (GCC bug 105329); the warning says nothing about our code there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KESTREL_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 
 if(KESTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
