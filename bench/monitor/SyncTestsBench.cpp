@@ -12,9 +12,9 @@
 
 #include "bench/monitor/BenchRig.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/tests/AdcFifoWorker.h"
-#include "monitor/tests/DdcTest.h"
-#include "monitor/tests/TestRun.h"
+#include "monitor/diagnostics/AdcFifoWorker.h"
+#include "monitor/diagnostics/DdcTest.h"
+#include "monitor/diagnostics/TestRun.h"
 
 namespace {
 

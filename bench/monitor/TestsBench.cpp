@@ -10,10 +10,10 @@
 
 #include "bench/monitor/BenchRig.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/tests/AsyncBusTests.h"
-#include "monitor/tests/CTestReport.h"
-#include "monitor/tests/InternalMemoryWorker.h"
-#include "monitor/tests/SdramTest.h"
+#include "monitor/diagnostics/AsyncBusTests.h"
+#include "monitor/diagnostics/CTestReport.h"
+#include "monitor/diagnostics/InternalMemoryWorker.h"
+#include "monitor/diagnostics/SdramTest.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "monitor/app/AppIcon.h"
 #include "monitor/app/HelpContexts.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/tests/DialogReportProgress.h"
-#include "monitor/tests/ReportFolder.h"
+#include "monitor/pages/DialogReportProgress.h"
+#include "monitor/diagnostics/ReportFolder.h"
 #include "platform/ui/StringTable.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "monitor/console/ConsoleTests.h"
 #include "monitor/console/Session.h"
-#include "monitor/tests/TestProgress.h"
-#include "monitor/tests/TestWorker.h"
+#include "monitor/diagnostics/TestProgress.h"
+#include "monitor/diagnostics/TestWorker.h"
 
 class CTestReport;
 

@@ -2,7 +2,7 @@
 
 #include "monitor/console/ConsoleRun.h"
 #include "monitor/console/ConsoleText.h"
-#include "monitor/tests/CTestReport.h"
+#include "monitor/diagnostics/CTestReport.h"
 
 namespace console {
 namespace {

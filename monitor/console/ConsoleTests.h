@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "monitor/tests/TestPageRules.h"
+#include "monitor/diagnostics/TestPageRules.h"
 
 class CTestReport;
 

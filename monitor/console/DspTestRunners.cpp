@@ -8,10 +8,10 @@
 #include "monitor/console/ConsoleText.h"
 #include "monitor/console/ProgressBar.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/tests/DdcTest.h"
-#include "monitor/tests/SdramTest.h"
-#include "monitor/tests/SyncTestReport.h"
-#include "monitor/tests/TestRunReports.h"
+#include "monitor/diagnostics/DdcTest.h"
+#include "monitor/diagnostics/SdramTest.h"
+#include "monitor/diagnostics/SyncTestReport.h"
+#include "monitor/diagnostics/TestRunReports.h"
 #include "platform/clock/MachineClock.h"
 
 namespace console {

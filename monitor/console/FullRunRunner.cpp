@@ -8,8 +8,8 @@
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
 #include "monitor/console/ProgressBar.h"
-#include "monitor/tests/TestRun.h"
-#include "monitor/tests/TestRunState.h"
+#include "monitor/diagnostics/TestRun.h"
+#include "monitor/diagnostics/TestRunState.h"
 #include "platform/os/Sync.h"
 
 namespace console {

@@ -7,13 +7,13 @@
 #include "monitor/console/ConsoleText.h"
 #include "monitor/console/ProgressBar.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/tests/AdcFifoAccess.h"
-#include "monitor/tests/AdcFifoWorker.h"
-#include "monitor/tests/AsyncBusTests.h"
-#include "monitor/tests/HostTestWorker.h"
-#include "monitor/tests/InternalMemoryWorker.h"
-#include "monitor/tests/SyncTestReport.h"
-#include "monitor/tests/TestRunReports.h"
+#include "monitor/diagnostics/AdcFifoAccess.h"
+#include "monitor/diagnostics/AdcFifoWorker.h"
+#include "monitor/diagnostics/AsyncBusTests.h"
+#include "monitor/diagnostics/HostTestWorker.h"
+#include "monitor/diagnostics/InternalMemoryWorker.h"
+#include "monitor/diagnostics/SyncTestReport.h"
+#include "monitor/diagnostics/TestRunReports.h"
 
 namespace console {
 namespace {

@@ -12,9 +12,9 @@
 #include "monitor/console/ProgressBar.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/tests/CTestReport.h"
-#include "monitor/tests/DdcTest.h"
-#include "monitor/tests/ReportFolder.h"
+#include "monitor/diagnostics/CTestReport.h"
+#include "monitor/diagnostics/DdcTest.h"
+#include "monitor/diagnostics/ReportFolder.h"
 
 #include <CLI/CLI.hpp>
 

@@ -2,10 +2,10 @@
 
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/pages/TestPageView.h"
-#include "monitor/tests/AsyncBusTests.h"
-#include "monitor/tests/DialogReportProgress.h"
-#include "monitor/tests/TestPageRules.h"
-#include "monitor/tests/TestRunReports.h"
+#include "monitor/diagnostics/AsyncBusTests.h"
+#include "monitor/pages/DialogReportProgress.h"
+#include "monitor/diagnostics/TestPageRules.h"
+#include "monitor/diagnostics/TestRunReports.h"
 
 using namespace test_page;
 

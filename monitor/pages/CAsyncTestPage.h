@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "monitor/pages/CTestPage.h"
-#include "monitor/tests/CTestReport.h"
-#include "monitor/tests/HostTestWorker.h"
-#include "monitor/tests/TestContext.h"
-#include "monitor/tests/TestProgress.h"
-#include "monitor/tests/TestWorker.h"
+#include "monitor/diagnostics/CTestReport.h"
+#include "monitor/diagnostics/HostTestWorker.h"
+#include "monitor/diagnostics/TestContext.h"
+#include "monitor/diagnostics/TestProgress.h"
+#include "monitor/diagnostics/TestWorker.h"
 
 class CAsyncTestPage : public CTestPage {
  public:

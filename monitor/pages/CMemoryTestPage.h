@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "monitor/pages/CTestPage.h"
-#include "monitor/tests/CTestReport.h"
-#include "monitor/tests/MemTestContext.h"
-#include "monitor/tests/SdramTest.h"
-#include "monitor/tests/TestPageRules.h"
-#include "monitor/tests/TestProgress.h"
-#include "monitor/tests/TestWorker.h"
+#include "monitor/diagnostics/CTestReport.h"
+#include "monitor/diagnostics/MemTestContext.h"
+#include "monitor/diagnostics/SdramTest.h"
+#include "monitor/diagnostics/TestPageRules.h"
+#include "monitor/diagnostics/TestProgress.h"
+#include "monitor/diagnostics/TestWorker.h"
 
 class CMemoryTestPage : public CTestPage {
  public:

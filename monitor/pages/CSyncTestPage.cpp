@@ -2,11 +2,11 @@
 
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/pages/TestPageView.h"
-#include "monitor/tests/AdcFifoAccess.h"
-#include "monitor/tests/AdcFifoWorker.h"
-#include "monitor/tests/DialogReportProgress.h"
-#include "monitor/tests/SyncTestReport.h"
-#include "monitor/tests/TestWindow.h"
+#include "monitor/diagnostics/AdcFifoAccess.h"
+#include "monitor/diagnostics/AdcFifoWorker.h"
+#include "monitor/pages/DialogReportProgress.h"
+#include "monitor/diagnostics/SyncTestReport.h"
+#include "monitor/diagnostics/TestWindow.h"
 #include "platform/ui/StringTable.h"
 
 using namespace test_page;

@@ -3,7 +3,7 @@
 // progress the worker posts comes back on the page's own thread.
 
 #include "monitor/pages/CMonitorPage.h"
-#include "monitor/tests/TestProgress.h"
+#include "monitor/diagnostics/TestProgress.h"
 #include "platform/ui/PostedMessage.h"
 
 class CTestPage : public CMonitorPage, protected TestProgressSink {

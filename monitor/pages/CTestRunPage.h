@@ -3,9 +3,9 @@
 // each row with its bar and its error sum since the run started.
 
 #include "monitor/pages/CMonitorPage.h"
-#include "monitor/tests/TestProgress.h"
-#include "monitor/tests/TestRunState.h"
-#include "monitor/tests/TestWorker.h"
+#include "monitor/diagnostics/TestProgress.h"
+#include "monitor/diagnostics/TestRunState.h"
+#include "monitor/diagnostics/TestWorker.h"
 #include "platform/os/Sync.h"
 
 class CTestRunPage : public CMonitorPage, private TestProgressSink {

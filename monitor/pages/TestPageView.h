@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "monitor/tests/CTestReport.h"
-#include "monitor/tests/TestPageRules.h"
-#include "monitor/tests/TestProgress.h"
+#include "monitor/diagnostics/CTestReport.h"
+#include "monitor/diagnostics/TestPageRules.h"
+#include "monitor/diagnostics/TestProgress.h"
 #include "platform/ui/Dialog.h"
 
 namespace test_page {

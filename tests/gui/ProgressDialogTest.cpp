@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "monitor/tests/CProgressDialog.h"
+#include "monitor/pages/CProgressDialog.h"
 #include "platform/ui/PostedMessage.h"
 #include "QtApp.h"
 

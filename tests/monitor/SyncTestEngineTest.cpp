@@ -14,14 +14,14 @@
 
 #include "boardlib/XKESTREL.h"
 #include "monitor/core/StartUp.h"
-#include "monitor/tests/AdcFifoAccess.h"
-#include "monitor/tests/AdcFifoWorker.h"
-#include "monitor/tests/DdcTest.h"
-#include "monitor/tests/FifoCounterRule.h"
-#include "monitor/tests/TestRun.h"
-#include "monitor/tests/TestRunSteps.h"
-#include "monitor/tests/TestRunState.h"
-#include "monitor/tests/TestWindow.h"
+#include "monitor/diagnostics/AdcFifoAccess.h"
+#include "monitor/diagnostics/AdcFifoWorker.h"
+#include "monitor/diagnostics/DdcTest.h"
+#include "monitor/diagnostics/FifoCounterRule.h"
+#include "monitor/diagnostics/TestRun.h"
+#include "monitor/diagnostics/TestRunSteps.h"
+#include "monitor/diagnostics/TestRunState.h"
+#include "monitor/diagnostics/TestWindow.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "monitor/tests/AsyncBusTests.h"
-#include "monitor/tests/HostTestWorker.h"
-#include "monitor/tests/InternalMemoryWorker.h"
+#include "monitor/diagnostics/AsyncBusTests.h"
+#include "monitor/diagnostics/HostTestWorker.h"
+#include "monitor/diagnostics/InternalMemoryWorker.h"
 #include "mezzlib/vornex.h"
-#include "monitor/tests/SdramTest.h"
+#include "monitor/diagnostics/SdramTest.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {

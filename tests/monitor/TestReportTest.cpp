@@ -14,12 +14,12 @@
 
 #include <sys/resource.h>
 
-#include "monitor/tests/CTestReport.h"
-#include "monitor/tests/Cp1251.h"
-#include "monitor/tests/DialogReportProgress.h"
-#include "monitor/tests/ReportFolder.h"
-#include "monitor/tests/SdramTest.h"
-#include "monitor/tests/TestContext.h"
+#include "monitor/diagnostics/CTestReport.h"
+#include "monitor/diagnostics/Cp1251.h"
+#include "monitor/pages/DialogReportProgress.h"
+#include "monitor/diagnostics/ReportFolder.h"
+#include "monitor/diagnostics/SdramTest.h"
+#include "monitor/diagnostics/TestContext.h"
 #include "tests/gui/QtApp.h"
 
 namespace {

@@ -4,7 +4,7 @@
 //   kestrel_gallery             shows them
 //   kestrel_gallery --grab DIR  writes DIR/<name>.png of each and exits (offscreen)
 #include "Gallery.h"
-#include "monitor/tests/CProgressDialog.h"
+#include "monitor/pages/CProgressDialog.h"
 
 // After the project's headers: CLI11's local statics make the compiler declare
 // the module handle that platform/os/Resources.h declares with C linkage.

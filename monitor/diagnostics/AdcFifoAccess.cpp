@@ -1,0 +1,111 @@
+#include "monitor/diagnostics/AdcFifoAccess.h"
+
+#include <array>
+#include <chrono>
+
+#include "boardlib/XKESTREL.h"
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/diagnostics/TestWindow.h"
+#include "platform/clock/MachineClock.h"
+#include "platform/io/kestrel_io.h"
+
+namespace {
+
+using Clock = machine::Clock;
+
+constexpr uint32_t kEmifb = 0x60000000;
+constexpr uint32_t kEdmaChannel = 5, kCompletionChannel = 0;
+constexpr uint32_t kEdmaDestination = 0x00080000;
+constexpr uint16_t kReadyBit = 1;
+
+volatile char* At(CBoardDevice& device, uint32_t dspAddress) {
+  return static_cast<volatile char*>(device.m_pWindow) + (dspAddress - device.m_windowBase);
+}
+void Write16(CBoardDevice& device, uint32_t dspAddress, uint16_t value) { kio_write16(At(device, dspAddress), value); }
+bool Ready(CBoardDevice& device) { return (kio_read8(At(device, fpga1::kControl)) & kReadyBit) != 0; }
+
+// Polls until ready() or the time is up; ready() is asked once more after
+// the limit, so a slow last look still counts.
+template <typename Ready>
+bool PollFor(int ms, Ready ready) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < end) {
+    if (ready()) return true;
+    machine::SleepFor(std::chrono::microseconds(50));
+  }
+  return ready();
+}
+
+// One block of words from a 16-bit source, zero-extended.
+void Widen(const uint16_t* source, std::span<uint32_t, kFifoBlockWords> out) {
+  for (uint32_t j = 0; j < kFifoBlockWords; ++j) out[j] = source[j];
+}
+
+EdmaChannelConfig FifoToInternalMemory() {
+  EdmaChannelConfig config{};
+  config.opt = 0x28300001;  // PRI 1, 16-bit elements, fixed source, incrementing destination, TCINT, TCC 0, FS
+  config.src = fpga1::kFifoPort;
+  config.elementCount = 0x0400;
+  config.frameCount = 1;
+  config.dst = kEdmaDestination;
+  config.frameIndex = 0x0400;
+  return config;
+}
+
+}  // namespace
+
+bool ArmFifoForHost(CBoardDevice& device) {
+  if (!MapTestWindow(device, kEmifb)) return false;
+  // An acquisition still running from an earlier block would put samples
+  // into the FIFO between the clear and the counter mode: stopped first.
+  Write16(device, fpga1::kControl, fpga1::kStop);
+  Write16(device, fpga1::kMode, fpga1::kModeClear);
+  Write16(device, fpga1::kConfig, fpga1::kConfigHost);
+  Write16(device, fpga1::kMode, fpga1::kModeCounter);
+  return true;
+}
+
+bool StartAndWaitFifoReady(CBoardDevice& device) {
+  if (!WindowShows(device, kEmifb)) return false;
+  Write16(device, fpga1::kControl, fpga1::kRun);
+  return PollFor(kFifoReadyMs, [&] { return Ready(device); });
+}
+
+bool ReadFifoByHost(CBoardDevice& device, std::span<uint32_t, kFifoBlockWords> out) {
+  if (!MapTestWindow(device, fpga1::kFifoPort)) return false;
+  volatile void* port = device.m_pWindow;
+  for (uint32_t j = 0; j < kFifoBlockWords; ++j) out[j] = kio_read16(port);
+  return true;
+}
+
+bool ReadFifoByEdma(CBoardDevice& device, std::span<uint32_t, kFifoBlockWords> out) {
+  const XkestrelEntryPoints& x = device.m_xkestrel;
+  const auto board = static_cast<uint32_t>(device.m_board);
+  if (!x.EDMA_Stop || !x.EDMA_SetConfig || !x.EDMA_Start || !x.EDMA_Check) return false;
+  if (!MapTestWindow(device, kEmifb)) return false;
+  Write16(device, fpga1::kControl, fpga1::kStop);
+  Write16(device, fpga1::kConfig, fpga1::kConfigEdma);
+  Write16(device, fpga1::kMode, fpga1::kModeClear);
+  Write16(device, fpga1::kMode, fpga1::kModeCounter);
+  x.EDMA_Stop(board, kEdmaChannel, 1);
+  const EdmaChannelConfig config = FifoToInternalMemory();
+  x.EDMA_SetConfig(board, kEdmaChannel, &config);
+  // A completion bit left by an earlier transfer would end the wait at once,
+  // on old data: both are cleared before this transfer can set one.
+  uint32_t pending = 0, count = 0;
+  x.EDMA_Check(board, kCompletionChannel, &pending, &count);
+  x.EDMA_Check(board, kEdmaChannel, &pending, &count);
+  x.EDMA_Start(board, kEdmaChannel, 1);
+  Write16(device, fpga1::kControl, fpga1::kRun);
+  bool complete = PollFor(kEdmaCompleteMs, [&] {
+    return x.EDMA_Check(board, kCompletionChannel, &pending, &count) >= 0 && pending != 0;
+  });
+  if (!complete && x.EDMA_Check(board, kEdmaChannel, &pending, &count) >= 0 && pending != 0) complete = true;
+  x.EDMA_Stop(board, kEdmaChannel, 1);
+  Write16(device, fpga1::kControl, fpga1::kStop);
+  if (!complete || !MapTestWindow(device, 0)) return false;
+  std::array<uint16_t, kFifoBlockWords> block{};
+  kio_read_block(block.data(), At(device, kEdmaDestination), sizeof block);
+  Widen(block.data(), out);
+  return true;
+}

@@ -1,0 +1,86 @@
+#include "monitor/diagnostics/AsyncBusTests.h"
+
+#include <cstddef>
+
+#include "mezzlib/vornex.h"
+#include "monitor/core/CBoardDevice.h"
+#include "platform/io/kestrel_io.h"
+
+namespace {
+
+// A 16-bit register pair of an FPGA: the register under test, and the one
+// that takes the complement.
+struct FpgaRegisters {
+  uint32_t tested;
+  uint32_t other;
+};
+constexpr FpgaRegisters kFpga1{0x60000008, 0x60000002};
+constexpr FpgaRegisters kFpga2{0x60100080, 0x601001F8};
+
+class FpgaBusTest final : public BusWordTest {
+ public:
+  FpgaBusTest(CBoardDevice& device, FpgaRegisters registers) : device_(device), registers_(registers) {}
+  uint32_t WindowBase() const override { return kEmifbBase; }
+  uint32_t Access(uint32_t j) override {
+    volatile void* tested = Register(registers_.tested);
+    kio_write16(tested, static_cast<uint16_t>(j));
+    kio_write16(Register(registers_.other), static_cast<uint16_t>(~j));
+    return kio_read16(tested);
+  }
+
+ private:
+  volatile void* Register(uint32_t dspAddress) const {
+    return static_cast<volatile char*>(device_.m_pWindow) + (dspAddress - kEmifbBase);
+  }
+  CBoardDevice& device_;
+  FpgaRegisters registers_;
+};
+
+class Isl5216BusTest final : public BusWordTest {
+ public:
+  static constexpr uint32_t kTested = 0x0001, kGlobal = 0xF801;
+  Isl5216BusTest(CBoardDevice& device, uint32_t chip) : device_(device), chip_(static_cast<int32_t>(chip)) {}
+  uint32_t WindowBase() const override { return kEmifbBase; }
+  uint32_t Access(uint32_t j) override {
+    device_.DeviceWrite(chip_, kTested, j);
+    device_.DeviceWrite(chip_, kGlobal, ~j);
+    // A read that fails leaves v as it was: it starts as a value that can
+    // never pass for the word.
+    uint32_t v = ~j;
+    device_.DeviceRead(chip_, kTested, &v);
+    return v & 0xFFFF;
+  }
+  // The test leaves its two registers scribbled on: the library's stored
+  // configuration goes back into the chips, so the pages and chips agree.
+  void Finish() override {
+    const VornexEntryPoints& v = device_.m_vornex;
+    if (!v.ConfigSave || !v.ConfigLoad) return;
+    auto config = std::make_unique<ModuleConfig>();
+    config->size = VORNEX_MODULE_CONFIG_SIZE;
+    if (v.ConfigSave(device_.m_board, config.get()) == 0) v.ConfigLoad(device_.m_board, config.get());
+  }
+
+ private:
+  CBoardDevice& device_;
+  int32_t chip_;
+};
+
+}  // namespace
+
+AsyncBusKind AsyncBusKindOf(uint32_t mode) {
+  if (mode <= 2) return AsyncBusKind::Fpga1;
+  if (mode <= 4) return AsyncBusKind::Fpga2;
+  return AsyncBusKind::Isl5216;
+}
+
+uint32_t AsyncChipOf(uint32_t mode) { return mode >= 5 ? (mode - 5) / 2 : 0; }
+
+std::unique_ptr<BusWordTest> MakeAsyncBusTest(CBoardDevice& device, uint32_t mode) {
+  if (mode == 0 || mode > 12) return nullptr;
+  switch (AsyncBusKindOf(mode)) {
+    case AsyncBusKind::Fpga1: return std::make_unique<FpgaBusTest>(device, kFpga1);
+    case AsyncBusKind::Fpga2: return std::make_unique<FpgaBusTest>(device, kFpga2);
+    case AsyncBusKind::Isl5216: return std::make_unique<Isl5216BusTest>(device, AsyncChipOf(mode));
+  }
+  return nullptr;
+}

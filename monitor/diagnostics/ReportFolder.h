@@ -1,0 +1,19 @@
+#pragma once
+// The folder of test reports beside the program, kept to its newest files.
+
+#include <string>
+
+#include "monitor/diagnostics/ReportProgress.h"
+
+// "Reports" in the executable's folder.
+std::string ReportFolder();
+
+// Keeps the ten newest files of folder (empty: ReportFolder()) and deletes the
+// rest, newest created first kept, under progress (the window front end's
+// progress window, whose Cancel stops the pruning where it is; nullptr: none).
+void DeleteOldReports(const std::string& folder, ReportProgress* progress);
+
+// The same rule without a window, for a folder the user names (the console's
+// --reports): keeps the ten newest reports (report_*.htm) and deletes older
+// ones; any other file of the folder is left alone.
+void PruneReports(const std::string& folder);

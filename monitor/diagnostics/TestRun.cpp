@@ -1,0 +1,27 @@
+#include "monitor/diagnostics/TestRun.h"
+
+#include "monitor/core/CBoardDevice.h"
+#include "monitor/diagnostics/TestRunSteps.h"
+
+namespace {
+void ResetDsp(CBoardDevice& device) {
+  if (device.m_xkestrel.Reset) device.m_xkestrel.Reset(static_cast<uint32_t>(device.m_board), 1);
+}
+}  // namespace
+
+// However the run ends, no test program is left running and the window is
+// given back, so the next test on any page finds the board as it expects.
+void RunFullTest(TestRunParams params) {
+  CBoardDevice& device = *params.device;
+  const RunStep step(params);
+  bool stopped = false;
+  for (uint32_t iteration = 0; iteration < params.iterations && !stopped; ++iteration)
+    for (uint32_t n = 1; n <= kRunSteps && !stopped; ++n) {
+      step.Post(n, 0, 0);
+      ResetDsp(device);
+      stopped = kRunStepFunctions[n - 1](step) == StepResult::Stopped;
+    }
+  ResetDsp(device);
+  device.UnmapWindow();
+  if (!stopped) step.Post(0, 0, 0);
+}
