@@ -95,13 +95,13 @@ void CKESTREL_monitorDlg::BuildPageList() {
   if (m_pDevice && m_pDevice->VornexBound()) {
     m_pDevice->UnmapWindow();
     m_pDevice->MapWindow(CBoardDevice::kMezzanineBase);
-    m_pDevice->m_vornex.CreatePages(m_pDevice->m_board, &m_vornexPages, this);
+    m_pDevice->CreateMezzaninePages(&m_vornexPages, this);
     m_pDevice->UnmapWindow();
     AddLibraryPages(m_vornexPages, PageSource::Vornex);
   }
   AddTestPages();
   if (m_pDevice && m_pDevice->XkestrelBound()) {
-    m_pDevice->m_xkestrel.CreatePages(m_pDevice->m_board, &m_xkestrelPages, this);
+    m_pDevice->CreateBoardPages(&m_xkestrelPages, this);
     AddLibraryPages(m_xkestrelPages, PageSource::Xkestrel);
   }
 }
@@ -268,8 +268,8 @@ void CKESTREL_monitorDlg::DestroyWindow() {
   // The pages go first and the pruning below runs a progress dialog's event
   // loop: a tick of the Apply timer then would read a freed page.
   KillTimer(kApplyTimer);
-  if (m_pDevice && m_vornexPages) m_pDevice->m_vornex.DestroyPages(m_pDevice->m_board, &m_vornexPages);
-  if (m_pDevice && m_xkestrelPages) m_pDevice->m_xkestrel.DestroyPages(m_pDevice->m_board, &m_xkestrelPages);
+  if (m_pDevice && m_vornexPages) m_pDevice->DestroyMezzaninePages(&m_vornexPages);
+  if (m_pDevice && m_xkestrelPages) m_pDevice->DestroyBoardPages(&m_xkestrelPages);
   DialogReportProgress progress(nullptr);
   DeleteOldReports(std::string(), &progress);
 }

@@ -40,7 +40,7 @@ CBoardDevice& Session::DmaPage() {
 void Session::LeaveDmaPage() {
   if (!device_ || !onDmaPage_) return;
   onDmaPage_ = false;
-  device_->m_xkestrel.Reset(static_cast<uint32_t>(device_->m_board), 1);
+  device_->HoldDsp();
   device_->UnmapWindow();
 }
 
@@ -52,7 +52,7 @@ CBoardDevice& Session::Open() {
     // A board an earlier call has set up keeps its state, a running DSP
     // program included: set up again, it would lose it.
     if (FpgaConfigured(*device)) {
-      ReadBoardConfiguration(*device);
+      device->ReadConfiguration();
     } else {
       InitializeBoard(*device);
     }

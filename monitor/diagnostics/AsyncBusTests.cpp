@@ -30,7 +30,7 @@ class FpgaBusTest final : public BusWordTest {
 
  private:
   volatile void* Register(uint32_t dspAddress) const {
-    return static_cast<volatile char*>(device_.m_pWindow) + (dspAddress - kEmifbBase);
+    return device_.HostAddress(dspAddress, 2);
   }
   CBoardDevice& device_;
   FpgaRegisters registers_;
@@ -53,11 +53,9 @@ class Isl5216BusTest final : public BusWordTest {
   // The test leaves its two registers scribbled on: the library's stored
   // configuration goes back into the chips, so the pages and chips agree.
   void Finish() override {
-    const VornexEntryPoints& v = device_.m_vornex;
-    if (!v.ConfigSave || !v.ConfigLoad) return;
     auto config = std::make_unique<ModuleConfig>();
     config->size = VORNEX_MODULE_CONFIG_SIZE;
-    if (v.ConfigSave(device_.m_board, config.get()) == 0) v.ConfigLoad(device_.m_board, config.get());
+    if (device_.ConfigSave(config.get()) == 0) device_.ConfigLoad(config.get());
   }
 
  private:

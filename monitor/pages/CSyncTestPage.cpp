@@ -6,7 +6,6 @@
 #include "monitor/diagnostics/AdcFifoWorker.h"
 #include "monitor/pages/DialogReportProgress.h"
 #include "monitor/diagnostics/SyncTestReport.h"
-#include "monitor/diagnostics/TestWindow.h"
 #include "platform/ui/StringTable.h"
 
 using namespace test_page;
@@ -45,7 +44,7 @@ void CSyncTestPage::Refresh() {
 
 void CSyncTestPage::OnSetActive() {
   s_pending = 0;
-  if (m_pDevice) MapTestWindow(*m_pDevice, kEmifb);
+  if (m_pDevice) m_pDevice->MapWindowAt(kEmifb);
 }
 
 void CSyncTestPage::OnKillActive() {

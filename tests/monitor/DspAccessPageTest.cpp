@@ -52,7 +52,7 @@ TEST_F(DspAccessPageTest, WriteAndReadOneWord) {
 }
 
 TEST_F(DspAccessPageTest, BlockReadWithAndWithoutPlus) {
-  for (uint32_t i = 0; i < 8; ++i) monitor::WriteDsp(*device_, 0x100 + 4 * i, 0xA0 + i);
+  for (uint32_t i = 0; i < 8; ++i) device_->WriteDsp(0x100 + 4 * i, 0xA0 + i);
   Type(Page::kBlockAddress, "0x100");
   page_.CheckItem(Page::kIncrement, true);
   Click(Page::kBlockRead);
@@ -85,7 +85,7 @@ TEST_F(DspAccessPageTest, BlockWriteTakesTheEditorsWords) {
 }
 
 TEST_F(DspAccessPageTest, AfterASixteenBitReadABlockWriteStaysInsideTheEditor) {
-  for (uint32_t i = 0; i < 8; ++i) monitor::WriteDsp(*device_, 0x400 + 4 * i, 0xEEEEEEEE);
+  for (uint32_t i = 0; i < 8; ++i) device_->WriteDsp(0x400 + 4 * i, 0xEEEEEEEE);
   Type(Page::kBlockAddress, "0x60000000");
   Click(Page::kBlockRead);  // 8 x 2 bytes in the editor
   Type(Page::kBlockAddress, "0x400");

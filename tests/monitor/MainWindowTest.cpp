@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, OkShowsAPageThatRefusesAndClosesWhenAllTakeTheirValues) {
   EXPECT_EQ(window_->Pages()[window_->CurrentPage()].source, Source::Vornex) << "the page that refused is shown";
   // The built-in configuration gives every page values it takes.
   ASSERT_TRUE(window_->ShowPage(FirstOf(Source::Vornex)));
-  ASSERT_EQ(d.m_vornex.ConfigLoadResource(d.m_board, 211), S_OK);
+  ASSERT_EQ(d.ConfigLoadResource(211), S_OK);
   window_->Command(CKESTREL_monitorDlg::kCancel);
   EXPECT_TRUE(window_->isVisible()) << "Cancel reverts the pages and leaves the window open";
   window_->Command(ui::kIdOk);

@@ -45,7 +45,7 @@ class SignalAcquisitionTest : public MonitorTest {
     Boot();
     device_ = &Open();
     // Held in reset: no program touches what the test writes.
-    device_->m_xkestrel.Reset(0, 1);
+    device_->HoldDsp();
     ASSERT_GE(device_->MapWindow(0), 0);
   }
   void Write(uint32_t address, const std::vector<int16_t>& values) {

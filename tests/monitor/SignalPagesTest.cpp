@@ -61,7 +61,7 @@ class SignalPageTest : public DspPageTest<P> {
   // The program stops and cannot be started again by the page's interrupts:
   // the blocks and the status word are the test's from here on.
   void Freeze() {
-    Base::device_->m_xkestrel.Reset(0, 1);
+    Base::device_->HoldDsp();
     for (uint32_t i = 0; i < 4; ++i) WriteWord(sim::kProgramSignatureAddress + 4 * i, 0);
     if (Base::page_.Running()) Base::Click(CSignalPage::kStart);
   }
