@@ -15,7 +15,7 @@
 #include "monitor/console/Session.h"
 #include "monitor/console/ValueDump.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/DmaTransferThread.h"
 #include "platform/clock/MachineClock.h"
 
 #include <CLI/CLI.hpp>

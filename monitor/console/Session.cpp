@@ -5,7 +5,7 @@
 #include "monitor/console/ConsoleText.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/CMonitorException.h"
-#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/DmaTransferThread.h"
 #include "monitor/core/StartUp.h"
 #include "platform/kernel/Pnp.h"
 

@@ -1,4 +1,4 @@
-#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/DmaTransferThread.h"
 
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
