@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/BoardMap.h"
 #include "common/PageListEntry.h"
 #include "monitor/app/AppIcon.h"
 #include "monitor/app/HelpContexts.h"
@@ -94,7 +95,7 @@ void CKESTREL_monitorDlg::BuildPageList() {
   AddOwnPages();
   if (m_pDevice && m_pDevice->VornexBound()) {
     m_pDevice->UnmapWindow();
-    m_pDevice->MapWindow(CBoardDevice::kMezzanineBase);
+    m_pDevice->MapWindow(boardmap::kEmifbCe0Base);
     m_pDevice->CreateMezzaninePages(&m_vornexPages, this);
     m_pDevice->UnmapWindow();
     AddLibraryPages(m_vornexPages, PageSource::Vornex);
@@ -158,7 +159,7 @@ bool CKESTREL_monitorDlg::ShowPage(int index) {
   const PageRecord& r = m_pages.At(index);
   m_helpContext = r.helpContext;
   if (r.source == PageSource::Vornex) {
-    if (m_pDevice) m_pDevice->MapWindow(CBoardDevice::kMezzanineBase);
+    if (m_pDevice) m_pDevice->MapWindow(boardmap::kEmifbCe0Base);
     SetButtonModes(kLibraryPageModes | (r.page->m_bModified ? uint32_t{kEnableApply} : 0u));
   } else if (r.source == PageSource::Own) {
     SetButtonModes(kOwnPageModes);

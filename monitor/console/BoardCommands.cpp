@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
@@ -21,7 +22,6 @@ namespace console {
 namespace {
 
 // The mezzanine's identification register.
-constexpr int32_t kModuleId = 0xFC;
 constexpr uint32_t kMaxWaitMs = 86400000;  // a day
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 // A program fills at most the DSP's 1 MB of internal memory; as ASCII-hex
@@ -47,9 +47,9 @@ nlohmann::json BoardsFound(CBoardDevice& device) {
 void Info(Session& session, Reply& reply) {
   CBoardDevice& device = session.Device();
   const bool fpga = FpgaConfigured(device);
-  device.MapWindow(CBoardDevice::kMezzanineBase);
+  device.MapWindow(boardmap::kEmifbCe0Base);
   uint16_t id = 0;
-  const bool idRead = device.Read16(kModuleId, &id) == S_OK;
+  const bool idRead = device.Read16(boardmap::fpga2::kIdentification, &id) == S_OK;
   const bool mezzanine = device.MezzanineIsPresent() == S_OK;
   int32_t chips = 0;
   if (device.GetDevices(&chips) != S_OK) chips = 0;

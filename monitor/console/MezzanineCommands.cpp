@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
@@ -48,7 +49,7 @@ constexpr uint32_t kVornexModuleReadFailed = 10002, kVornexModuleWriteFailed = 1
 class MezzanineWindow {
  public:
   explicit MezzanineWindow(CBoardDevice& device) : device_(device) {
-    if (device_.MapWindow(CBoardDevice::kMezzanineBase) < 0 || !device_.WindowBaseIs(CBoardDevice::kMezzanineBase))
+    if (device_.MapWindow(boardmap::kEmifbCe0Base) < 0 || !device_.WindowBaseIs(boardmap::kEmifbCe0Base))
       throw BoardError(OneLine(Text(kMsgDeviceInit)));
   }
   ~MezzanineWindow() { device_.UnmapWindow(); }

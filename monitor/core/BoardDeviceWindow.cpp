@@ -34,7 +34,7 @@ bool CBoardDevice::WindowBaseIs(uint32_t dspAddress) const {
 volatile char* CBoardDevice::HostAddress(uint32_t dspAddress, uint32_t bytes) const {
   if (m_pWindow == nullptr || m_windowBase == kNoMapping || dspAddress < m_windowBase) return nullptr;
   const uint32_t offset = dspAddress - m_windowBase;
-  if (offset > kWindowBytes || kWindowBytes - offset < bytes) return nullptr;
+  if (offset > boardmap::kWindowSize || boardmap::kWindowSize - offset < bytes) return nullptr;
   return static_cast<volatile char*>(m_pWindow) + offset;
 }
 

@@ -6,14 +6,12 @@
 
 namespace {
 
-// Module register index -> byte offset in a window that shows 0x60000000.
-constexpr uint32_t kRegisterWindowOffset = 0x00100000;
-// Register indexes that stay inside the window.
-constexpr int32_t kRegisterCount = (CBoardDevice::kWindowBytes - kRegisterWindowOffset) / 2;
+namespace fpga2 = boardmap::fpga2;
+
+// Mezzanine registers reachable while the window shows CE0: those inside it.
+constexpr int32_t kRegisterCount = (boardmap::kWindowSize - fpga2::WindowOffset(0)) / 2;
 // A chip position where nothing answers reads all ones.
 constexpr uint16_t kNothingAnswers = 0xFFFF;
-constexpr int32_t kChipStatusRegister = 0xC3;
-constexpr int32_t kChipRegisterStride = 8;
 
 }  // namespace
 
@@ -40,12 +38,12 @@ void CBoardDevice::Construct() {
     m_windowBase = kNoMapping;
   }
   if (!VornexBound()) return;
-  MapWindow(kMezzanineBase);
+  MapWindow(boardmap::kEmifbCe0Base);
   ConnectMezzanine();
   UnmapWindow();
   for (int32_t& presence : m_chipPresence) presence = -1;
   if (IsPresent() != S_OK) return;
-  if (MapWindow(kMezzanineBase) >= 0) ReadChipPresence();
+  if (MapWindow(boardmap::kEmifbCe0Base) >= 0) ReadChipPresence();
   UnmapWindow();
 }
 
@@ -54,9 +52,9 @@ void CBoardDevice::ReadChipPresence() {
   if (GetDevices(&chips) != S_OK) return;
   for (int k = 0; k < kChips && k < chips; ++k) {
     uint16_t status = 0;
-    if (Read16(kChipStatusRegister + kChipRegisterStride * k, &status) != S_OK) continue;
+    if (Read16(static_cast<int32_t>(fpga2::ChipRegister(static_cast<unsigned>(k), fpga2::kChipStatus)), &status) != S_OK) continue;
     // An empty position must not pass for a chip.
-    m_chipPresence[k] = status == kNothingAnswers ? -1 : (status >> 2) & 0xF;
+    m_chipPresence[k] = status == kNothingAnswers ? -1 : (status >> fpga2::kStatusChipIdShift) & fpga2::kStatusChipIdMask;
   }
 }
 
@@ -64,7 +62,7 @@ int32_t CBoardDevice::ConnectMezzanine() {
   if (!board_slots::Claim(m_board, this)) return E_FAIL;
   const int32_t status = CallVornex(&VornexEntryPoints::Init, board_slots::ReadCallback(m_board),
                                     board_slots::WriteCallback(m_board));
-  MapWindow(kMezzanineBase);
+  MapWindow(boardmap::kEmifbCe0Base);
   CallVornex(&VornexEntryPoints::Reset, 1);
   CallVornex(&VornexEntryPoints::Reset, 0);
   UnmapWindow();
@@ -80,29 +78,29 @@ void CBoardDevice::DisconnectMezzanine() {
 }
 
 int32_t CBoardDevice::Read16(int32_t index, uint16_t* value) {
-  if (m_windowBase != kMezzanineBase || value == nullptr || index < 0 || index >= kRegisterCount) return E_FAIL;
-  volatile char* reg = HostAddress(kMezzanineBase + kRegisterWindowOffset + 2 * static_cast<uint32_t>(index), 2);
+  if (m_windowBase != boardmap::kEmifbCe0Base || value == nullptr || index < 0 || index >= kRegisterCount) return E_FAIL;
+  volatile char* reg = HostAddress(fpga2::Address(static_cast<uint32_t>(index)), 2);
   if (reg == nullptr) return E_FAIL;
   *value = kio_read16(reg);
   return S_OK;
 }
 
 int32_t CBoardDevice::Write16(int32_t index, int32_t value) {
-  if (m_windowBase != kMezzanineBase || index < 0 || index >= kRegisterCount) return E_FAIL;
-  volatile char* reg = HostAddress(kMezzanineBase + kRegisterWindowOffset + 2 * static_cast<uint32_t>(index), 2);
+  if (m_windowBase != boardmap::kEmifbCe0Base || index < 0 || index >= kRegisterCount) return E_FAIL;
+  volatile char* reg = HostAddress(fpga2::Address(static_cast<uint32_t>(index)), 2);
   if (reg == nullptr) return E_FAIL;
   kio_write16(reg, static_cast<uint16_t>(value));
   return S_OK;
 }
 
 int32_t CBoardDevice::DeviceRead(int32_t chip, uint32_t address, uint32_t* value) {
-  if (m_windowBase != kMezzanineBase) return E_FAIL;
+  if (m_windowBase != boardmap::kEmifbCe0Base) return E_FAIL;
   const int32_t status = CallVornex(&VornexEntryPoints::Device_Read, chip, address, value);
   return status < 0 ? status : S_OK;
 }
 
 int32_t CBoardDevice::DeviceWrite(int32_t chip, uint32_t address, uint32_t value) {
-  if (m_windowBase != kMezzanineBase) return E_FAIL;
+  if (m_windowBase != boardmap::kEmifbCe0Base) return E_FAIL;
   const int32_t status = CallVornex(&VornexEntryPoints::Device_Write, chip, address, value);
   return status < 0 ? status : S_OK;
 }

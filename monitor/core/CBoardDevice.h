@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/core/LibraryBinding.h"
 
@@ -19,8 +20,6 @@ class CBoardDevice {
  public:
   static constexpr int kBoards = 16;
   static constexpr uint32_t kNoMapping = 0xFFFFFFFF;
-  static constexpr uint32_t kMezzanineBase = 0x60000000;
-  static constexpr uint32_t kWindowBytes = 0x00400000;
   static constexpr int kChips = 4;
   // E_NOTIMPL: the mezzanine library lacks an export looked up by name.
   static constexpr int32_t kNoSuchExport = static_cast<int32_t>(0x80004001u);

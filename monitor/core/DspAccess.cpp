@@ -4,17 +4,20 @@
 // gone returns a failure and leaves *value as it was.
 #include "monitor/core/DspAccess.h"
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 #include "platform/io/kestrel_io.h"
 
 namespace monitor {
 
-bool IsExternalBus(uint32_t address) { return address >= kExternalBusFirst && address < kExternalBusEnd; }
+bool IsExternalBus(uint32_t address) {
+  return address >= boardmap::kExternalBusBase && address < boardmap::kExternalBusEnd;
+}
 
 DspPath WritePath(uint32_t address) { return IsExternalBus(address) ? DspPath::kWindow16 : DspPath::kWindow32; }
 
 DspPath ReadPath(uint32_t address) {
-  if (address >= kRegisterViewFirst && address < kRegisterViewEnd) return DspPath::kRegisterView;
+  if (address >= boardmap::kRegisterViewBase && address < boardmap::kRegisterViewEnd) return DspPath::kRegisterView;
   return WritePath(address);
 }
 
@@ -24,14 +27,14 @@ using monitor::DspPath;
 
 int32_t CBoardDevice::ReadRegisterView(uint32_t address, uint32_t* value) const {
   if (m_pRegisters == nullptr) return E_FAIL;
-  const uint32_t offset = (address - monitor::kRegisterViewFirst) & ~3u;
+  const uint32_t offset = (address - boardmap::kRegisterViewBase) & ~3u;
   return kio_try_read32(static_cast<volatile char*>(m_pRegisters) + offset, value);
 }
 
 bool CBoardDevice::ShowInWindow(uint32_t address) {
   if (HostAddress(address, 1) != nullptr) return true;
   UnmapWindow();
-  if (MapWindow(address & monitor::kWindowRequestMask) < 0) return false;
+  if (MapWindow(address & boardmap::kWindowRequestMask) < 0) return false;
   // Another client holding the window gets its own page back, not ours.
   return HostAddress(address, 1) != nullptr;
 }

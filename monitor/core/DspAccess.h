@@ -10,13 +10,6 @@ namespace monitor {
 
 enum class DspPath { kRegisterView, kWindow16, kWindow32 };
 
-inline constexpr uint32_t kRegisterViewFirst = 0x01800000;
-inline constexpr uint32_t kRegisterViewEnd = 0x02000000;
-inline constexpr uint32_t kExternalBusFirst = 0x60000000;
-inline constexpr uint32_t kExternalBusEnd = 0x70000000;
-// The window is moved to the address rounded down to this.
-inline constexpr uint32_t kWindowRequestMask = 0xFFFF0000;
-
 // How a read of address reaches it (writes to the register range take the
 // window like any other address).
 DspPath ReadPath(uint32_t address);

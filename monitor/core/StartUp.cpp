@@ -9,7 +9,7 @@ void CheckBoard(CBoardDevice& device) {
   if (!device.XkestrelBound()) throw CMonitorException(kMsgNoBoardLibrary);
   if (!device.VornexBound()) throw CMonitorException(kMsgNoVornexLibrary);
   if (device.IsPresent() == S_FALSE) throw CMonitorException(kMsgNoBoard);
-  device.MapWindow(CBoardDevice::kMezzanineBase);
+  device.MapWindow(boardmap::kEmifbCe0Base);
   // Only "not found" stops here; any other answer lets start-up go on.
   const bool absent = device.MezzanineIsPresent() == S_FALSE;
   device.UnmapWindow();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/BoardMap.h"
 #include "mezzlib/vornex.h"
 #include "monitor/core/CBoardDevice.h"
 #include "platform/io/kestrel_io.h"
@@ -14,13 +15,15 @@ struct FpgaRegisters {
   uint32_t tested;
   uint32_t other;
 };
-constexpr FpgaRegisters kFpga1{0x60000008, 0x60000002};
-constexpr FpgaRegisters kFpga2{0x60100080, 0x601001F8};
+constexpr FpgaRegisters kFpga1{boardmap::fpga1::Address(boardmap::fpga1::kTest),
+                              boardmap::fpga1::Address(boardmap::fpga1::kControl)};
+constexpr FpgaRegisters kFpga2{boardmap::fpga2::Address(boardmap::fpga2::kTest),
+                              boardmap::fpga2::Address(boardmap::fpga2::kIdentification)};
 
 class FpgaBusTest final : public BusWordTest {
  public:
   FpgaBusTest(CBoardDevice& device, FpgaRegisters registers) : device_(device), registers_(registers) {}
-  uint32_t WindowBase() const override { return kEmifbBase; }
+  uint32_t WindowBase() const override { return boardmap::kEmifbCe0Base; }
   uint32_t Access(uint32_t j) override {
     volatile void* tested = Register(registers_.tested);
     kio_write16(tested, static_cast<uint16_t>(j));
@@ -40,7 +43,7 @@ class Isl5216BusTest final : public BusWordTest {
  public:
   static constexpr uint32_t kTested = 0x0001, kGlobal = 0xF801;
   Isl5216BusTest(CBoardDevice& device, uint32_t chip) : device_(device), chip_(static_cast<int32_t>(chip)) {}
-  uint32_t WindowBase() const override { return kEmifbBase; }
+  uint32_t WindowBase() const override { return boardmap::kEmifbCe0Base; }
   uint32_t Access(uint32_t j) override {
     device_.DeviceWrite(chip_, kTested, j);
     device_.DeviceWrite(chip_, kGlobal, ~j);

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "common/Status.h"
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 
 using namespace ddc_block;
 
 namespace {
 constexpr uint32_t kAllChips = 0xFFFF;
-constexpr uint32_t kEmifb = 0x60000000;
+constexpr uint32_t kEmifb = boardmap::kEmifbCe0Base;
 }  // namespace
 
 const std::array<DdcTestSpec, 4> kDdcTests = {{

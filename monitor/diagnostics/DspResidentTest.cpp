@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 
 bool DspResidentTest::Start(uint32_t program, std::span<const BlockWord> params, std::span<const BlockWord> last) {
@@ -24,7 +25,7 @@ uint32_t DspResidentTest::ReadWord(uint32_t dspAddress) const {
 
 bool DspResidentTest::Copy(std::span<uint32_t> out) const {
   if (!Mapped()) return false;
-  const size_t words = std::min<size_t>(out.size(), CBoardDevice::kWindowBytes / 4);
+  const size_t words = std::min<size_t>(out.size(), boardmap::kWindowSize / 4);
   return device_.WindowReadBlock(0, out.data(), static_cast<uint32_t>(words * 4)) == 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 #include "platform/io/kestrel_io.h"
 
@@ -87,7 +88,7 @@ void RunInternalMemoryTest(MemTestContext& c, TestProgressSink& sink) {
   uint32_t pass = 0;
   uint32_t ended = 0;
   if (mapped) {
-    InternalMemoryPass run(c, device.HostAddress(0, CBoardDevice::kWindowBytes));
+    InternalMemoryPass run(c, device.HostAddress(0, boardmap::kWindowSize));
     while (!c.stopEvent.load()) {
       run.Fill();
       ended = run.Verify(sink, pass);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/diagnostics/AdcFifoAccess.h"
 #include "monitor/diagnostics/AsyncBusTests.h"
@@ -21,7 +22,7 @@ constexpr uint32_t BlockPercent(uint32_t b) { return (100 * b) >> 8; }
 // Steps 3 to 5: 65536 words in 256 blocks of 256, each word through the
 // given accesses; every access that does not read back its word is one error.
 StepResult RunBusStep(const RunStep& step, uint32_t n, const std::vector<std::unique_ptr<BusWordTest>>& tests) {
-  if (!step.Device().MapWindowAt(kEmifbBase)) return StepResult::SetUpFailed;
+  if (!step.Device().MapWindowAt(boardmap::kEmifbCe0Base)) return StepResult::SetUpFailed;
   constexpr uint32_t kBlockWords = kTestWords / kBlocks;
   for (uint32_t b = 0; b < kBlocks; ++b) {
     int64_t errors = 0;

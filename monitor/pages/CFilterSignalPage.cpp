@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/signal/CGraphCtrl.h"
@@ -35,7 +36,7 @@ int32_t CFilterSignalPage::PrepareBoard() {
   m_pDevice->HoldDsp();
   m_pDevice->UnmapWindow();
   const int32_t statuses[] = {
-      m_pDevice->MapWindow(CBoardDevice::kMezzanineBase),
+      m_pDevice->MapWindow(boardmap::kEmifbCe0Base),
       m_pDevice->ConfigLoadResource(kVariantConfiguration),
       m_pDevice->DeviceSynchro(kAllChannels, 0),
   };

@@ -1,5 +1,6 @@
 #include "monitor/pages/CSyncTestPage.h"
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/pages/TestPageView.h"
 #include "monitor/diagnostics/AdcFifoAccess.h"
@@ -13,7 +14,7 @@ using namespace test_page;
 PendingCounter CSyncTestPage::s_pending{0};
 
 namespace {
-constexpr uint32_t kEmifb = 0x60000000;
+constexpr uint32_t kEmifb = boardmap::kEmifbCe0Base;
 constexpr int kHideWaitMs = 2000;
 bool IsDdcRow(const TestRow& row) { return &row >= &kSyncRows[kSyncDdcRow]; }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/core/BoardSlots.h"
 #include "platform/os/Modules.h"
@@ -17,7 +18,7 @@
 namespace monitor_test {
 namespace {
 
-constexpr uint32_t kMezzanineControl = 0x60100000 + 2 * 0x4C;
+constexpr uint32_t kMezzanineControl = boardmap::fpga2::Address(boardmap::fpga2::kControl);
 
 // Only the facade (and its tests, as friends) may call the libraries: a
 // front end that names the tables does not build.
@@ -131,7 +132,7 @@ TEST_F(MonitorTest, CallbackPairNReachesTheDeviceInSlotN) {
   EXPECT_NE(fake.read, board_slots::ReadCallback(0));
   uint16_t value = 0;
   EXPECT_EQ(fake.read(0x00, &value), E_FAIL) << "no window at 0x60000000: nothing is read";
-  ASSERT_EQ(d.MapWindow(CBoardDevice::kMezzanineBase), S_OK);
+  ASSERT_EQ(d.MapWindow(boardmap::kEmifbCe0Base), S_OK);
   const uint64_t writes = Inspect(1).RegisterWrites(kMezzanineControl);
   EXPECT_EQ(fake.write(0x4C, 0x12345), S_OK);
   EXPECT_EQ(Inspect(1).RegisterWrites(kMezzanineControl), writes + 1);
@@ -151,8 +152,8 @@ TEST_F(MonitorTest, Read16AndWrite16OnlyThroughTheMezzanineWindow) {
   EXPECT_EQ(d.Write16(0, 0x1234), E_FAIL);
   EXPECT_EQ(DspWord(0x00100000), before) << "nothing written through the window at DSP 0";
   d.UnmapWindow();
-  ASSERT_EQ(d.MapWindow(CBoardDevice::kMezzanineBase), S_OK);
-  ASSERT_EQ(d.m_windowBase, CBoardDevice::kMezzanineBase);
+  ASSERT_EQ(d.MapWindow(boardmap::kEmifbCe0Base), S_OK);
+  ASSERT_EQ(d.m_windowBase, boardmap::kEmifbCe0Base);
   const uint64_t writes = Inspect().RegisterWrites(kMezzanineControl);
   EXPECT_EQ(d.Write16(0x4C, 0x10003), S_OK);
   EXPECT_EQ(Inspect().RegisterLog(kMezzanineControl).back(), 0x0003u) << "the low 16 bits";
@@ -170,7 +171,7 @@ TEST_F(MonitorTest, DevicePassThroughsNeedTheMezzanineWindowAndKeepFailures) {
   FakeVornexState& fake = Fake(d);
   uint32_t value = 0;
   EXPECT_EQ(d.DeviceRead(1, 0x10, &value), E_FAIL);
-  ASSERT_EQ(d.MapWindow(CBoardDevice::kMezzanineBase), S_OK);
+  ASSERT_EQ(d.MapWindow(boardmap::kEmifbCe0Base), S_OK);
   fake.calls.clear();
   EXPECT_EQ(d.DeviceRead(1, 0x10, &value), S_OK);
   EXPECT_EQ(value, 0x5A5A0010u);
@@ -250,7 +251,7 @@ TEST_F(MonitorTest, AnUnboundMezzanineLibraryAnswersEveryCallWithAFailure) {
   Boot();
   CBoardDevice& d = Open(0, {kFakeVornexWithoutSynchro, "libXKESTREL.so"});
   ASSERT_FALSE(d.VornexBound());
-  ASSERT_TRUE(d.MapWindowAt(CBoardDevice::kMezzanineBase));
+  ASSERT_TRUE(d.MapWindowAt(boardmap::kEmifbCe0Base));
   int32_t chips = 0;
   PageList* list = nullptr;
   const FacadeCall calls[] = {
@@ -286,7 +287,7 @@ TEST_F(MonitorTest, ChipFileCallsTellAMissingExportFromAFailedCall) {
   stand_in.Shutdown();
   devices_.clear();
   CBoardDevice& real = Open();
-  ASSERT_TRUE(real.MapWindowAt(CBoardDevice::kMezzanineBase));
+  ASSERT_TRUE(real.MapWindowAt(boardmap::kEmifbCe0Base));
   const int32_t status = real.DeviceConfigLoadFile(0, "no_such_chip_file.bin");
   EXPECT_LT(status, 0) << "the file does not exist";
   EXPECT_NE(status, CBoardDevice::kNoSuchExport);

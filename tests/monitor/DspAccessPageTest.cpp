@@ -70,7 +70,7 @@ TEST_F(DspAccessPageTest, TheExternalBusIsReadInSixteenBitElements) {
   Click(Page::kBlockRead);
   EXPECT_EQ(Editor().ElementSize(), 2);
   EXPECT_EQ(Editor().Data().size(), 16u);
-  EXPECT_EQ(device_->m_windowBase, 0x60000000u);
+  EXPECT_EQ(device_->m_windowBase, boardmap::kEmifbCe0Base);
 }
 
 TEST_F(DspAccessPageTest, BlockWriteTakesTheEditorsWords) {
@@ -165,7 +165,7 @@ TEST_F(DspAccessPageTest, ShowingThePageMapsTheWindowItUsedLast) {
   Type(Page::kAddress, "0x00400010");
   Click(Page::kRead);
   page_.OnKillActive();
-  device_->MapWindow(0x60000000);  // another page moved it meanwhile
+  device_->MapWindow(boardmap::kEmifbCe0Base);  // another page moved it meanwhile
   device_->UnmapWindow();
   page_.OnSetActive();
   EXPECT_EQ(device_->m_windowBase, 0x00400000u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Status.h"
+#include "common/BoardMap.h"
 #include "monitor/core/DspAccess.h"
 #include "monitor/core/DspBlock.h"
 #include "platform/io/kestrel_io.h"
@@ -34,7 +35,7 @@ class DspAccessTest : public MonitorTest {
 
 // The window shows [base, base + 4 MB): a range is shown only whole.
 TEST_F(DspAccessTest, HostAddressesOnlyForRangesTheWindowShowsWhole) {
-  constexpr uint32_t kEnd = CBoardDevice::kWindowBytes;
+  constexpr uint32_t kEnd = boardmap::kWindowSize;
   struct Case {
     uint32_t address, bytes;
     bool shown;
@@ -73,7 +74,7 @@ TEST_F(DspAccessTest, TypedWindowAccessesReachTheDspAndRefuseWhatIsNotShown) {
   EXPECT_EQ(back[2], 3u);
   EXPECT_EQ(DspWord(0x318), 3u);
 
-  constexpr uint32_t kLast = CBoardDevice::kWindowBytes - 4;
+  constexpr uint32_t kLast = boardmap::kWindowSize - 4;
   const uint32_t lastWord = DspWord(kLast);
   EXPECT_EQ(device_->WindowWriteBlock(kLast, block, sizeof block), E_FAIL) << "a block past the window's end";
   EXPECT_EQ(DspWord(kLast), lastWord) << "nothing of it was written";
@@ -140,7 +141,7 @@ TEST_F(DspAccessTest, WhereNothingAnswersTheBoardsAnswerIsShown) {
 TEST_F(DspAccessTest, TheExternalBusTakesSixteenBitAccesses) {
   uint32_t value = 0xFFFFFFFF;
   EXPECT_EQ(device_->ReadDsp(0x60000002, &value), S_OK);
-  EXPECT_EQ(device_->m_windowBase, 0x60000000u);
+  EXPECT_EQ(device_->m_windowBase, boardmap::kEmifbCe0Base);
   EXPECT_EQ(value, DspHalf(0x60000002)) << "zero-extended 16-bit word at offset 2";
   EXPECT_LE(value, 0xFFFFu);
 }
@@ -176,7 +177,7 @@ TEST_F(DspAccessTest, BlocksWithAndWithoutIncrement) {
     EXPECT_EQ(words[i], 0x1000 + i);
     EXPECT_EQ(same[i], 0x1000u) << "every element from the start address";
   }
-  const auto external = monitor::ReadDspBlock(*device_, 0x60000000, 8, true);
+  const auto external = monitor::ReadDspBlock(*device_, boardmap::kExternalBusBase, 8, true);
   EXPECT_EQ(external.elementSize, 2);
   EXPECT_EQ(external.bytes.size(), 16u);
 }

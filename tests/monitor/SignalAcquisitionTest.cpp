@@ -95,7 +95,7 @@ TEST_F(SignalAcquisitionTest, NothingIsReadWhenTheWindowDoesNotShowTheBlocks) {
   EXPECT_FALSE(SignalProgramError(*device_, adc.Program()));
   EXPECT_LT(StartSignalProgram(*device_, adc.Program()), 0);
   EXPECT_LT(RequestSignalBlocks(*device_, adc.Program()), 0);
-  ASSERT_GE(device_->MapWindow(0x60000000), 0);
+  ASSERT_GE(device_->MapWindow(boardmap::kEmifbCe0Base), 0);
   EXPECT_TRUE(adc.Capture(*device_, 0, DisplayMode::Oscilloscope).empty());
 }
 

@@ -171,7 +171,7 @@ TEST_F(SyncEngineTest, SoundFifoPassesByPciAndByEdma) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(layout_a::Mode(messages[0].second), mode);
     EXPECT_EQ(layout_a::Mode(messages[1].second), 0u);
-    EXPECT_FALSE(device.WindowBaseIs(0x64000000));
+    EXPECT_FALSE(device.WindowBaseIs(boardmap::kAdcFifoPort));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "monitor/diagnostics/AsyncBusTests.h"
 #include "monitor/diagnostics/HostTestWorker.h"
 #include "monitor/diagnostics/InternalMemoryWorker.h"
@@ -153,7 +154,7 @@ TEST_F(TestEngineTest, DroppedChipBitFailsOnlyThatChip) {
 
 TEST_F(TestEngineTest, ChipTestGivesTheStoredConfigurationBack) {
   CBoardDevice& device = Start(Board());
-  device.MapWindow(CBoardDevice::kMezzanineBase);
+  device.MapWindow(boardmap::kEmifbCe0Base);
   ASSERT_EQ(device.DeviceWrite(0, 0xF801, 0x1234), 0);
   auto config = std::make_unique<ModuleConfig>();
   config->size = VORNEX_MODULE_CONFIG_SIZE;
