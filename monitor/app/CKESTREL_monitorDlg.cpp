@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/BoardMap.h"
 #include "common/PageListEntry.h"
 #include "monitor/app/AppIcon.h"
 #include "monitor/app/HelpContexts.h"
@@ -94,14 +95,14 @@ void CKESTREL_monitorDlg::BuildPageList() {
   AddOwnPages();
   if (m_pDevice && m_pDevice->VornexBound()) {
     m_pDevice->UnmapWindow();
-    m_pDevice->MapWindow(CBoardDevice::kMezzanineBase);
-    m_pDevice->m_vornex.CreatePages(m_pDevice->m_board, &m_vornexPages, this);
+    m_pDevice->MapWindow(boardmap::kEmifbCe0Base);
+    m_pDevice->CreateMezzaninePages(&m_vornexPages, this);
     m_pDevice->UnmapWindow();
     AddLibraryPages(m_vornexPages, PageSource::Vornex);
   }
   AddTestPages();
   if (m_pDevice && m_pDevice->XkestrelBound()) {
-    m_pDevice->m_xkestrel.CreatePages(m_pDevice->m_board, &m_xkestrelPages, this);
+    m_pDevice->CreateBoardPages(&m_xkestrelPages, this);
     AddLibraryPages(m_xkestrelPages, PageSource::Xkestrel);
   }
 }
@@ -158,7 +159,7 @@ bool CKESTREL_monitorDlg::ShowPage(int index) {
   const PageRecord& r = m_pages.At(index);
   m_helpContext = r.helpContext;
   if (r.source == PageSource::Vornex) {
-    if (m_pDevice) m_pDevice->MapWindow(CBoardDevice::kMezzanineBase);
+    if (m_pDevice) m_pDevice->MapWindow(boardmap::kEmifbCe0Base);
     SetButtonModes(kLibraryPageModes | (r.page->m_bModified ? uint32_t{kEnableApply} : 0u));
   } else if (r.source == PageSource::Own) {
     SetButtonModes(kOwnPageModes);
@@ -268,8 +269,8 @@ void CKESTREL_monitorDlg::DestroyWindow() {
   // The pages go first and the pruning below runs a progress dialog's event
   // loop: a tick of the Apply timer then would read a freed page.
   KillTimer(kApplyTimer);
-  if (m_pDevice && m_vornexPages) m_pDevice->m_vornex.DestroyPages(m_pDevice->m_board, &m_vornexPages);
-  if (m_pDevice && m_xkestrelPages) m_pDevice->m_xkestrel.DestroyPages(m_pDevice->m_board, &m_xkestrelPages);
+  if (m_pDevice && m_vornexPages) m_pDevice->DestroyMezzaninePages(&m_vornexPages);
+  if (m_pDevice && m_xkestrelPages) m_pDevice->DestroyBoardPages(&m_xkestrelPages);
   DialogReportProgress progress(nullptr);
   DeleteOldReports(std::string(), &progress);
 }

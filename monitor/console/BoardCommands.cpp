@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
@@ -11,7 +12,6 @@
 #include "monitor/console/InputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/core/DspAccess.h"
 #include "monitor/core/ProgramFileCheck.h"
 #include "monitor/core/StartUp.h"
 #include "platform/clock/MachineClock.h"
@@ -22,7 +22,6 @@ namespace console {
 namespace {
 
 // The mezzanine's identification register.
-constexpr int32_t kModuleId = 0xFC;
 constexpr uint32_t kMaxWaitMs = 86400000;  // a day
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 // A program fills at most the DSP's 1 MB of internal memory; as ASCII-hex
@@ -34,15 +33,12 @@ constexpr uint64_t kMaxProgramFileBytes = 8 << 20;
 // open ends the list.
 nlohmann::json BoardsFound(CBoardDevice& device) {
   nlohmann::json boards = nlohmann::json::array();
-  const XkestrelEntryPoints& x = device.m_xkestrel;
   for (uint32_t b = 0; b < static_cast<uint32_t>(CBoardDevice::kBoards); ++b) {
     if (static_cast<int32_t>(b) == device.m_board) {
       boards.push_back(b);
       continue;
     }
-    const bool open = x.Init(b) >= 0 && x.IsPresent(b) == S_OK;
-    x.Done(b);
-    if (!open) break;
+    if (!device.BoardOpens(b)) break;
     boards.push_back(b);
   }
   return boards;
@@ -51,12 +47,12 @@ nlohmann::json BoardsFound(CBoardDevice& device) {
 void Info(Session& session, Reply& reply) {
   CBoardDevice& device = session.Device();
   const bool fpga = FpgaConfigured(device);
-  device.MapWindow(CBoardDevice::kMezzanineBase);
+  device.MapWindow(boardmap::kEmifbCe0Base);
   uint16_t id = 0;
-  const bool idRead = device.Read16(kModuleId, &id) == S_OK;
-  const bool mezzanine = device.m_vornex.IsPresent(device.m_board) == S_OK;
+  const bool idRead = device.Read16(boardmap::fpga2::kIdentification, &id) == S_OK;
+  const bool mezzanine = device.MezzanineIsPresent() == S_OK;
   int32_t chips = 0;
-  if (device.m_vornex.GetDevices(device.m_board, &chips) != S_OK) chips = 0;
+  if (device.GetDevices(&chips) != S_OK) chips = 0;
   device.UnmapWindow();
 
   nlohmann::json& j = reply.json;
@@ -117,7 +113,7 @@ void AddReset(CommandSet& set) {
   set.Add("reset", kHelpReset, kExampleReset, [] {
     return Action([](Session& session, Reply& reply) {
       CBoardDevice& device = session.Device();
-      if (device.m_xkestrel.Reset(static_cast<uint32_t>(device.m_board), 1) < 0) throw BoardError(Text(kMsgResetFailed));
+      if (device.HoldDsp() < 0) throw BoardError(Text(kMsgResetFailed));
       reply.text += Text(kResetDone);
     });
   });
@@ -127,7 +123,7 @@ void AddStart(CommandSet& set) {
   set.Add("start", kHelpStart, kExampleStart, [] {
     return Action([](Session& session, Reply& reply) {
       CBoardDevice& device = session.Device();
-      if (device.m_xkestrel.Interrupt(static_cast<uint32_t>(device.m_board)) < 0)
+      if (device.Interrupt() < 0)
         throw BoardError(Text(kMsgInterruptFailed));
       reply.text += Text(kStartDone);
     });

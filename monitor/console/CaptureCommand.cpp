@@ -78,7 +78,7 @@ class LeaveBoard {
  public:
   explicit LeaveBoard(CBoardDevice& device) : device_(device) {}
   ~LeaveBoard() {
-    device_.m_xkestrel.Reset(static_cast<uint32_t>(device_.m_board), 1);
+    device_.HoldDsp();
     device_.UnmapWindow();
   }
   LeaveBoard(const LeaveBoard&) = delete;

@@ -4,6 +4,7 @@
 
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "common/BoardMap.h"
 #include "monitor/core/DspAccess.h"
 #include "monitor/core/NumberField.h"
 #include "monitor/core/ReadNumberField.h"
@@ -65,7 +66,7 @@ void CheckBlock(uint32_t address, uint32_t count) {
   const uint64_t unit = monitor::IsExternalBus(address) ? 2 : 4;
   const uint64_t last = address + uint64_t{count} * unit - 1;
   if (last > 0xFFFFFFFF) throw UsageError(Format(kMsgBlockWraps, "ADDR", Hex32(address).c_str(), count));
-  for (const uint32_t boundary : {monitor::kExternalBusFirst, monitor::kExternalBusEnd})
+  for (const uint32_t boundary : {boardmap::kExternalBusBase, boardmap::kExternalBusEnd})
     if (address < boundary && last >= boundary)
       throw UsageError(Format(kMsgBlockCrossesClass, "ADDR", Hex32(address).c_str(), count, Hex32(boundary).c_str()));
 }

@@ -15,7 +15,7 @@
 #include "monitor/console/Session.h"
 #include "monitor/console/ValueDump.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/DmaTransferThread.h"
 #include "platform/clock/MachineClock.h"
 
 #include <CLI/CLI.hpp>
@@ -37,8 +37,7 @@ class Transfer {
                            std::vector<uint8_t> buffer) {
     auto signal = std::make_shared<Signal>();
     session.Keep(transfer_);
-    transfer_->Start(device_.m_xkestrel, static_cast<uint32_t>(device_.m_board), direction, address,
-                     dma_rules::kIncrementFlag, std::move(buffer), [signal] { signal->Set(); });
+    transfer_->Start(device_, direction, address, dma_rules::kIncrementFlag, std::move(buffer), [signal] { signal->Set(); });
     const auto end = machine::Clock::now() + kTransferLimit;
     while (!signal->WaitFor(kStopSlice)) {
       if (session.StopRequested()) throw BoardError(Text(kMsgInterrupted));

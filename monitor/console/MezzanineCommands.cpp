@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
@@ -16,7 +17,6 @@
 #include "monitor/console/OutputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
-#include "platform/os/Modules.h"
 
 #include <CLI/CLI.hpp>
 
@@ -45,14 +45,11 @@ constexpr uint32_t kVornexModuleReadFailed = 10002, kVornexModuleWriteFailed = 1
                    kVornexChipWriteFailed = 10101, kVornexChipFileReadFailed = 10102,
                    kVornexChipFileWriteFailed = 10103;
 
-using ChipFileFn = int32_t (*)(int32_t, int32_t, const char*);
-using ChannelFileFn = int32_t (*)(int32_t, int32_t, int32_t, const char*);
-
 // The window shows the mezzanine for the life of this object.
 class MezzanineWindow {
  public:
   explicit MezzanineWindow(CBoardDevice& device) : device_(device) {
-    if (device_.MapWindow(CBoardDevice::kMezzanineBase) < 0 || device_.m_windowBase != CBoardDevice::kMezzanineBase)
+    if (device_.MapWindow(boardmap::kEmifbCe0Base) < 0 || !device_.WindowBaseIs(boardmap::kEmifbCe0Base))
       throw BoardError(OneLine(Text(kMsgDeviceInit)));
   }
   ~MezzanineWindow() { device_.UnmapWindow(); }
@@ -61,7 +58,7 @@ class MezzanineWindow {
   CBoardDevice& device_;
 };
 
-std::string LibraryText(const CBoardDevice& device, uint32_t id) { return Text(device.m_hVornex, id); }
+std::string LibraryText(const CBoardDevice& device, uint32_t id) { return Text(device.VornexModule(), id); }
 
 // The chip must be fitted: the library refuses an absent one anyway, and the
 // user is better told which.
@@ -160,14 +157,17 @@ void ScriptHead(const std::string& path) {
     throw UsageError(Format(kMsgNotARecord, path.c_str(), Text(kKindScript).c_str()));
 }
 
-// The library's export for the request, found by name.
-const char* ExportOf(const ChipFileRequest& r) {
+// The library's call for the request.
+int32_t ChipFileCall(CBoardDevice& device, const ChipFileRequest& r, const char* file) {
+  const auto chip = static_cast<int32_t>(r.chip);
   switch (r.kind) {
-    case ChipFile::Script: return "VORNEX_Device_ScriptLoadFile";
-    case ChipFile::Channel: return r.load ? "VORNEX_Filter_ConfigLoadFile" : "VORNEX_Filter_ConfigSaveFile";
+    case ChipFile::Script: return device.DeviceScriptLoadFile(chip, file);
+    case ChipFile::Channel:
+      return r.load ? device.FilterConfigLoadFile(chip, r.channel, file)
+                    : device.FilterConfigSaveFile(chip, r.channel, file);
     case ChipFile::Record: break;
   }
-  return r.load ? "VORNEX_Device_ConfigLoadFile" : "VORNEX_Device_ConfigSaveFile";
+  return r.load ? device.DeviceConfigLoadFile(chip, file) : device.DeviceConfigSaveFile(chip, file);
 }
 
 // Checked when the line runs: an earlier line of a script may have written the file.
@@ -180,14 +180,11 @@ void CheckFileToLoad(const ChipFileRequest& r) {
 
 // The library reads or writes the file by name; a saved file is written
 // beside the earlier one and takes its place only when complete.
-bool RunChipFile(const CBoardDevice& device, const ChipFileRequest& r) {
-  const char* name = ExportOf(r);
-  void* fn = os::GetExport(device.m_hVornex, name);
-  if (!fn) throw UsageError(OneLine(Text(10000)));
-  const auto chip = static_cast<int32_t>(r.chip);
+bool RunChipFile(CBoardDevice& device, const ChipFileRequest& r) {
   const auto run = [&](const std::string& file) {
-    if (r.kind != ChipFile::Channel) return reinterpret_cast<ChipFileFn>(fn)(device.m_board, chip, file.c_str()) >= 0;
-    return reinterpret_cast<ChannelFileFn>(fn)(device.m_board, chip, r.channel, file.c_str()) >= 0;
+    const int32_t status = ChipFileCall(device, r, file.c_str());
+    if (status == CBoardDevice::kNoSuchExport) throw UsageError(OneLine(Text(10000)));
+    return status >= 0;
   };
   return r.load ? run(r.name) : WriteOutputFileThrough(r.name, run);
 }
@@ -254,12 +251,11 @@ void AddModuleFile(CommandSet& set, bool load) {
         throw UsageError(Format(kMsgNotARecord, name.c_str(), Text(kKindModuleRecord).c_str()));
       CBoardDevice& device = session.Device();
       MezzanineWindow window(device);
-      const VornexEntryPoints& v = device.m_vornex;
-      if (load && v.ConfigLoadFile(device.m_board, name.c_str()) < 0)
+      if (load && device.ConfigLoadFile(name.c_str()) < 0)
         throw UsageError(LibraryText(device, kVornexModuleReadFailed) + ": " + name);
       // Saved beside the earlier file, which it replaces only when complete.
       if (!load && !WriteOutputFileThrough(name, [&](const std::string& temporary) {
-            return v.ConfigSaveFile(device.m_board, temporary.c_str()) >= 0;
+            return device.ConfigSaveFile(temporary.c_str()) >= 0;
           }))
         throw BoardError(LibraryText(device, kVornexModuleWriteFailed) + ": " + name);
       reply.json["file"] = name;
@@ -277,9 +273,9 @@ void AddModuleResource(CommandSet& set) {
       CBoardDevice& device = session.Device();
       MezzanineWindow window(device);
       // Every chip loaded, then all of them synchronised at once.
-      if (device.m_vornex.ConfigLoadResource(device.m_board, static_cast<int32_t>(r)) < 0)
+      if (device.ConfigLoadResource(static_cast<int32_t>(r)) < 0)
         throw UsageError(LibraryText(device, kVornexModuleLoadFailed) + ": " + std::to_string(r));
-      device.m_vornex.Device_Synchro(device.m_board, kAllChips, 0);
+      device.DeviceSynchro(kAllChips, 0);
       reply.json["resource"] = r;
       reply.text += Format(kModuleResourceLoaded, r);
     };

@@ -5,7 +5,7 @@
 #include "monitor/console/ConsoleText.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/CMonitorException.h"
-#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/DmaTransferThread.h"
 #include "monitor/core/StartUp.h"
 #include "platform/kernel/Pnp.h"
 
@@ -40,7 +40,7 @@ CBoardDevice& Session::DmaPage() {
 void Session::LeaveDmaPage() {
   if (!device_ || !onDmaPage_) return;
   onDmaPage_ = false;
-  device_->m_xkestrel.Reset(static_cast<uint32_t>(device_->m_board), 1);
+  device_->HoldDsp();
   device_->UnmapWindow();
 }
 
@@ -52,7 +52,7 @@ CBoardDevice& Session::Open() {
     // A board an earlier call has set up keeps its state, a running DSP
     // program included: set up again, it would lose it.
     if (FpgaConfigured(*device)) {
-      ReadBoardConfiguration(*device);
+      device->ReadConfiguration();
     } else {
       InitializeBoard(*device);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "monitor/core/CBoardDevice.h"
 #include "monitor/core/DspAccess.h"
 
 namespace monitor {
@@ -28,7 +29,7 @@ DspBlock ReadDspBlock(CBoardDevice& device, uint32_t address, uint32_t length, b
   const uint32_t stride = increment ? static_cast<uint32_t>(block.elementSize) : 0;
   for (uint32_t i = 0; i < length; ++i) {
     uint32_t value = 0;
-    if (ReadDsp(device, address + stride * i, &value) != 0) {
+    if (device.ReadDsp(address + stride * i, &value) != 0) {
       value = 0;
       ++block.failures;
     }
@@ -43,7 +44,7 @@ uint32_t WriteDspBlock(CBoardDevice& device, uint32_t address, uint32_t length, 
   const uint32_t count = static_cast<uint32_t>(std::min<size_t>(length, data.bytes.size() / size));
   const uint32_t stride = increment ? static_cast<uint32_t>(size) : 0;
   for (uint32_t i = 0; i < count; ++i)
-    if (WriteDsp(device, address + stride * i, ElementAt(data.bytes, i, size)) != 0 && failures) ++*failures;
+    if (device.WriteDsp(address + stride * i, ElementAt(data.bytes, i, size)) != 0 && failures) ++*failures;
   return count;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Blocks of DSP words read and written one word at a time with ReadDsp and
-// WriteDsp: 16-bit elements on the external bus, 32-bit words elsewhere;
+// Blocks of DSP words read and written one word at a time with
+// CBoardDevice::ReadDsp and WriteDsp: 16-bit elements on the external bus, 32-bit words elsewhere;
 // consecutive addresses, or every element at the start address.
 
 #include <cstdint>

@@ -1,64 +1,67 @@
 #pragma once
 // The monitor links neither board library: it loads them by file name and
 // binds the entry points it needs by their exported names, in a fixed order.
-// One missing name voids the whole library.
+// One missing name voids the whole library. Only CBoardDevice and the tests
+// hold the tables; everything else goes through CBoardDevice.
 
 #include <cstdint>
 #include <string>
 
+#include "boardlib/XKESTREL.h"
+#include "mezzlib/vornex.h"
 #include "platform/os/Resources.h"
 
-struct EdmaChannelConfig;
-struct ModuleConfig;
-struct PageList;
-
 // The mezzanine register callbacks handed to VORNEX_Init.
-using MezzanineReadFn = int32_t (*)(int32_t index, uint16_t* value);
-using MezzanineWriteFn = int32_t (*)(int32_t index, int32_t value);
+using MezzanineReadFn = ModuleReadFn;
+using MezzanineWriteFn = ModuleWriteFn;
 
+// Each entry point has the type its library's public header declares: a
+// changed header changes the table, and every caller that no longer fits fails
+// to build instead of making a bad call at run time. The monitor takes only
+// the types from the headers; it links neither library.
 struct VornexEntryPoints {
-  int32_t (*Init)(int32_t, MezzanineReadFn, MezzanineWriteFn) = nullptr;
-  int32_t (*Done)(int32_t) = nullptr;
-  int32_t (*CreatePages)(int32_t, PageList**, void*) = nullptr;
-  int32_t (*DestroyPages)(int32_t, PageList**) = nullptr;
-  int32_t (*IsPresent)(int32_t) = nullptr;
-  int32_t (*Device_Read)(int32_t, int32_t, uint32_t, uint32_t*) = nullptr;
-  int32_t (*Device_Write)(int32_t, int32_t, uint32_t, uint32_t) = nullptr;
-  int32_t (*Reset)(int32_t, int32_t) = nullptr;
-  int32_t (*GetDevices)(int32_t, int32_t*) = nullptr;
-  int32_t (*ConfigDialog)(int32_t, void*) = nullptr;
-  int32_t (*ConfigLoad)(int32_t, ModuleConfig*) = nullptr;
-  int32_t (*ConfigLoadFile)(int32_t, const char*) = nullptr;
-  int32_t (*ConfigLoadResource)(int32_t, int32_t) = nullptr;
-  int32_t (*ConfigSave)(int32_t, ModuleConfig*) = nullptr;
-  int32_t (*ConfigSaveFile)(int32_t, const char*) = nullptr;
-  int32_t (*Device_Synchro)(int32_t, int32_t, int32_t) = nullptr;
+  decltype(&VORNEX_Init) Init = nullptr;
+  decltype(&VORNEX_Done) Done = nullptr;
+  decltype(&VORNEX_CreatePages) CreatePages = nullptr;
+  decltype(&VORNEX_DestroyPages) DestroyPages = nullptr;
+  decltype(&VORNEX_IsPresent) IsPresent = nullptr;
+  decltype(&VORNEX_Device_Read) Device_Read = nullptr;
+  decltype(&VORNEX_Device_Write) Device_Write = nullptr;
+  decltype(&VORNEX_Reset) Reset = nullptr;
+  decltype(&VORNEX_GetDevices) GetDevices = nullptr;
+  decltype(&VORNEX_ConfigDialog) ConfigDialog = nullptr;
+  decltype(&VORNEX_ConfigLoad) ConfigLoad = nullptr;
+  decltype(&VORNEX_ConfigLoadFile) ConfigLoadFile = nullptr;
+  decltype(&VORNEX_ConfigLoadResource) ConfigLoadResource = nullptr;
+  decltype(&VORNEX_ConfigSave) ConfigSave = nullptr;
+  decltype(&VORNEX_ConfigSaveFile) ConfigSaveFile = nullptr;
+  decltype(&VORNEX_Device_Synchro) Device_Synchro = nullptr;
 };
 
 struct XkestrelEntryPoints {
-  int32_t (*Init)(uint32_t) = nullptr;
-  int32_t (*Done)(uint32_t) = nullptr;
-  int32_t (*CreatePages)(uint32_t, PageList**, void*) = nullptr;
-  int32_t (*DestroyPages)(uint32_t, PageList**) = nullptr;
-  int32_t (*GetConfig)(uint32_t, uint32_t*) = nullptr;
-  int32_t (*DMARead)(uint32_t, uint32_t, uint32_t, uint32_t, void*, uint32_t) = nullptr;
-  int32_t (*DMAWrite)(uint32_t, uint32_t, uint32_t, uint32_t, const void*, uint32_t) = nullptr;
-  int32_t (*DMAStatus)(uint32_t, uint32_t, uint32_t) = nullptr;
-  int32_t (*DMABreak)(uint32_t) = nullptr;
-  uint32_t (*GetWindowBase)(uint32_t) = nullptr;
-  int32_t (*GetWindows)(uint32_t, void**, void**) = nullptr;
-  int32_t (*MapWindow)(uint32_t, uint32_t, void**, uint32_t*) = nullptr;
-  int32_t (*UnmapWindow)(uint32_t) = nullptr;
-  int32_t (*IsPresent)(uint32_t) = nullptr;
-  int32_t (*InitDevice)(uint32_t) = nullptr;
-  int32_t (*Reset)(uint32_t, uint32_t) = nullptr;
-  int32_t (*Interrupt)(uint32_t) = nullptr;
-  int32_t (*InstallInterruptHandler)(uint32_t, int32_t (*)(int32_t, int32_t)) = nullptr;
-  int32_t (*EDMA_SetConfig)(uint32_t, uint32_t, const EdmaChannelConfig*) = nullptr;
-  int32_t (*EDMA_GetConfig)(uint32_t, uint32_t, EdmaChannelConfig*) = nullptr;
-  int32_t (*EDMA_Check)(uint32_t, uint32_t, uint32_t*, uint32_t*) = nullptr;
-  int32_t (*EDMA_Start)(uint32_t, uint32_t, uint32_t) = nullptr;
-  int32_t (*EDMA_Stop)(uint32_t, uint32_t, uint32_t) = nullptr;
+  decltype(&XKESTREL_Init) Init = nullptr;
+  decltype(&XKESTREL_Done) Done = nullptr;
+  decltype(&XKESTREL_CreatePages) CreatePages = nullptr;
+  decltype(&XKESTREL_DestroyPages) DestroyPages = nullptr;
+  decltype(&XKESTREL_GetConfig) GetConfig = nullptr;
+  decltype(&XKESTREL_DMARead) DMARead = nullptr;
+  decltype(&XKESTREL_DMAWrite) DMAWrite = nullptr;
+  decltype(&XKESTREL_DMAStatus) DMAStatus = nullptr;
+  decltype(&XKESTREL_DMABreak) DMABreak = nullptr;
+  decltype(&XKESTREL_GetWindowBase) GetWindowBase = nullptr;
+  decltype(&XKESTREL_GetWindows) GetWindows = nullptr;
+  decltype(&XKESTREL_MapWindow) MapWindow = nullptr;
+  decltype(&XKESTREL_UnmapWindow) UnmapWindow = nullptr;
+  decltype(&XKESTREL_IsPresent) IsPresent = nullptr;
+  decltype(&XKESTREL_InitDevice) InitDevice = nullptr;
+  decltype(&XKESTREL_Reset) Reset = nullptr;
+  decltype(&XKESTREL_Interrupt) Interrupt = nullptr;
+  decltype(&XKESTREL_InstallInterruptHandler) InstallInterruptHandler = nullptr;
+  decltype(&XKESTREL_EDMA_SetConfig) EDMA_SetConfig = nullptr;
+  decltype(&XKESTREL_EDMA_GetConfig) EDMA_GetConfig = nullptr;
+  decltype(&XKESTREL_EDMA_Check) EDMA_Check = nullptr;
+  decltype(&XKESTREL_EDMA_Start) EDMA_Start = nullptr;
+  decltype(&XKESTREL_EDMA_Stop) EDMA_Stop = nullptr;
 };
 
 // The libraries' own file names, looked for in the executable's folder.

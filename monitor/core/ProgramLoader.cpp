@@ -60,17 +60,16 @@ int32_t CBoardDevice::LoadProgramWords(const uint32_t* image, int32_t start) {
 int32_t CBoardDevice::WriteProgram(const uint32_t* image, uint32_t byteCount, int32_t start) {
   if (byteCount > kMaxByteCount || image == nullptr) return E_INVALIDARG;
   if (!XkestrelBound()) return E_FAIL;
-  m_xkestrel.Reset(m_board, 1);
-  UnmapWindow();
-  if (MapWindow(0) < 0 || m_windowBase != 0) {
+  HoldDsp();
+  if (!MapWindowAt(0)) {
     m_programError = monitor::ProgramReason(monitor::kReasonWindowNotMapped);
     UnmapWindow();
     return E_FAIL;
   }
   // count / 4 + 1 words, but never past the image: 0x100000 bytes are all of it.
   const uint32_t words = std::min<uint32_t>(byteCount / 4 + 1, monitor::kProgramImageWords);
-  volatile char* window = static_cast<volatile char*>(m_pWindow);
+  volatile char* window = HostAddress(0, words * 4);
   for (uint32_t i = 0; i < words; ++i) kio_write32(window + 4 * static_cast<uintptr_t>(i), image[i]);
   UnmapWindow();
-  return start ? m_xkestrel.Interrupt(m_board) : S_OK;
+  return start ? Interrupt() : S_OK;
 }

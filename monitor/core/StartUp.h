@@ -20,8 +20,6 @@ enum StartUpMessage : uint32_t {
 void CheckBoard(CBoardDevice& device);
 // Configures the board (peripherals, FPGA) and reads its configuration.
 void InitializeBoard(CBoardDevice& device);
-// Reads the board configuration alone, for a board that is set up already.
-void ReadBoardConfiguration(CBoardDevice& device);
 // The FPGA's configuration-done line is high: the board has been set up
 // since it was powered, by this process or an earlier one.
 bool FpgaConfigured(CBoardDevice& device);

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "boardlib/XKESTREL.h"
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/diagnostics/TestWindow.h"
 #include "platform/clock/MachineClock.h"
 #include "platform/io/kestrel_io.h"
 
@@ -13,16 +13,26 @@ namespace {
 
 using Clock = machine::Clock;
 
-constexpr uint32_t kEmifb = 0x60000000;
+namespace fpga1 {
+using namespace boardmap::fpga1;
+inline constexpr uint32_t kControlRegister = Address(kControl), kModeRegister = Address(kMode),
+                          kConfigRegister = Address(kConfig);
+// FIFO written, no EDMA events.
+inline constexpr uint16_t kConfigHost = kConfigWriteEnable;
+// FIFO written from channel C, an EDMA event every 1024 words.
+inline constexpr uint16_t kConfigEdma =
+    kConfigWriteEnable | 2u << kConfigChannelShift | 1u << kConfigThresholdShift | kConfigEvents;
+}  // namespace fpga1
+
+constexpr uint32_t kEmifb = boardmap::kEmifbCe0Base;
 constexpr uint32_t kEdmaChannel = 5, kCompletionChannel = 0;
 constexpr uint32_t kEdmaDestination = 0x00080000;
-constexpr uint16_t kReadyBit = 1;
 
-volatile char* At(CBoardDevice& device, uint32_t dspAddress) {
-  return static_cast<volatile char*>(device.m_pWindow) + (dspAddress - device.m_windowBase);
+void Write16(CBoardDevice& device, uint32_t dspAddress, uint16_t value) { device.WindowWrite16(dspAddress, value); }
+bool Ready(CBoardDevice& device) {
+  volatile char* control = device.HostAddress(fpga1::kControlRegister, 1);
+  return control != nullptr && (kio_read8(control) & fpga1::kStatusReady) != 0;
 }
-void Write16(CBoardDevice& device, uint32_t dspAddress, uint16_t value) { kio_write16(At(device, dspAddress), value); }
-bool Ready(CBoardDevice& device) { return (kio_read8(At(device, fpga1::kControl)) & kReadyBit) != 0; }
 
 // Polls until ready() or the time is up; ready() is asked once more after
 // the limit, so a slow last look still counts.
@@ -44,7 +54,7 @@ void Widen(const uint16_t* source, std::span<uint32_t, kFifoBlockWords> out) {
 EdmaChannelConfig FifoToInternalMemory() {
   EdmaChannelConfig config{};
   config.opt = 0x28300001;  // PRI 1, 16-bit elements, fixed source, incrementing destination, TCINT, TCC 0, FS
-  config.src = fpga1::kFifoPort;
+  config.src = boardmap::kAdcFifoPort;
   config.elementCount = 0x0400;
   config.frameCount = 1;
   config.dst = kEdmaDestination;
@@ -55,57 +65,54 @@ EdmaChannelConfig FifoToInternalMemory() {
 }  // namespace
 
 bool ArmFifoForHost(CBoardDevice& device) {
-  if (!MapTestWindow(device, kEmifb)) return false;
+  if (!device.MapWindowAt(kEmifb)) return false;
   // An acquisition still running from an earlier block would put samples
   // into the FIFO between the clear and the counter mode: stopped first.
-  Write16(device, fpga1::kControl, fpga1::kStop);
-  Write16(device, fpga1::kMode, fpga1::kModeClear);
-  Write16(device, fpga1::kConfig, fpga1::kConfigHost);
-  Write16(device, fpga1::kMode, fpga1::kModeCounter);
+  Write16(device, fpga1::kControlRegister, fpga1::kControlStop);
+  Write16(device, fpga1::kModeRegister, fpga1::kModeClear);
+  Write16(device, fpga1::kConfigRegister, fpga1::kConfigHost);
+  Write16(device, fpga1::kModeRegister, fpga1::kModeCounter);
   return true;
 }
 
 bool StartAndWaitFifoReady(CBoardDevice& device) {
-  if (!WindowShows(device, kEmifb)) return false;
-  Write16(device, fpga1::kControl, fpga1::kRun);
+  if (!device.WindowBaseIs(kEmifb)) return false;
+  Write16(device, fpga1::kControlRegister, fpga1::kControlRun);
   return PollFor(kFifoReadyMs, [&] { return Ready(device); });
 }
 
 bool ReadFifoByHost(CBoardDevice& device, std::span<uint32_t, kFifoBlockWords> out) {
-  if (!MapTestWindow(device, fpga1::kFifoPort)) return false;
-  volatile void* port = device.m_pWindow;
+  if (!device.MapWindowAt(boardmap::kAdcFifoPort)) return false;
+  volatile char* port = device.HostAddress(boardmap::kAdcFifoPort, 2);
   for (uint32_t j = 0; j < kFifoBlockWords; ++j) out[j] = kio_read16(port);
   return true;
 }
 
 bool ReadFifoByEdma(CBoardDevice& device, std::span<uint32_t, kFifoBlockWords> out) {
-  const XkestrelEntryPoints& x = device.m_xkestrel;
-  const auto board = static_cast<uint32_t>(device.m_board);
-  if (!x.EDMA_Stop || !x.EDMA_SetConfig || !x.EDMA_Start || !x.EDMA_Check) return false;
-  if (!MapTestWindow(device, kEmifb)) return false;
-  Write16(device, fpga1::kControl, fpga1::kStop);
-  Write16(device, fpga1::kConfig, fpga1::kConfigEdma);
-  Write16(device, fpga1::kMode, fpga1::kModeClear);
-  Write16(device, fpga1::kMode, fpga1::kModeCounter);
-  x.EDMA_Stop(board, kEdmaChannel, 1);
+  if (!device.MapWindowAt(kEmifb)) return false;
+  Write16(device, fpga1::kControlRegister, fpga1::kControlStop);
+  Write16(device, fpga1::kConfigRegister, fpga1::kConfigEdma);
+  Write16(device, fpga1::kModeRegister, fpga1::kModeClear);
+  Write16(device, fpga1::kModeRegister, fpga1::kModeCounter);
+  device.EdmaStop(kEdmaChannel, 1);
   const EdmaChannelConfig config = FifoToInternalMemory();
-  x.EDMA_SetConfig(board, kEdmaChannel, &config);
+  device.EdmaSetConfig(kEdmaChannel, config);
   // A completion bit left by an earlier transfer would end the wait at once,
   // on old data: both are cleared before this transfer can set one.
   uint32_t pending = 0, count = 0;
-  x.EDMA_Check(board, kCompletionChannel, &pending, &count);
-  x.EDMA_Check(board, kEdmaChannel, &pending, &count);
-  x.EDMA_Start(board, kEdmaChannel, 1);
-  Write16(device, fpga1::kControl, fpga1::kRun);
+  device.EdmaCheck(kCompletionChannel, &pending, &count);
+  device.EdmaCheck(kEdmaChannel, &pending, &count);
+  device.EdmaStart(kEdmaChannel, 1);
+  Write16(device, fpga1::kControlRegister, fpga1::kControlRun);
   bool complete = PollFor(kEdmaCompleteMs, [&] {
-    return x.EDMA_Check(board, kCompletionChannel, &pending, &count) >= 0 && pending != 0;
+    return device.EdmaCheck(kCompletionChannel, &pending, &count) >= 0 && pending != 0;
   });
-  if (!complete && x.EDMA_Check(board, kEdmaChannel, &pending, &count) >= 0 && pending != 0) complete = true;
-  x.EDMA_Stop(board, kEdmaChannel, 1);
-  Write16(device, fpga1::kControl, fpga1::kStop);
-  if (!complete || !MapTestWindow(device, 0)) return false;
+  if (!complete && device.EdmaCheck(kEdmaChannel, &pending, &count) >= 0 && pending != 0) complete = true;
+  device.EdmaStop(kEdmaChannel, 1);
+  Write16(device, fpga1::kControlRegister, fpga1::kControlStop);
+  if (!complete || !device.MapWindowAt(0)) return false;
   std::array<uint16_t, kFifoBlockWords> block{};
-  kio_read_block(block.data(), At(device, kEdmaDestination), sizeof block);
+  if (device.WindowReadBlock(kEdmaDestination, block.data(), sizeof block) != 0) return false;
   Widen(block.data(), out);
   return true;
 }

@@ -13,14 +13,6 @@ inline constexpr uint32_t kFifoBlockWords = 2048;
 inline constexpr uint32_t kFirstCheckedEdma = 2, kFirstCheckedPci = 3;
 inline constexpr int kFifoReadyMs = 10, kEdmaCompleteMs = 100;
 
-// FPGA1 register values of the counter test mode.
-namespace fpga1 {
-inline constexpr uint32_t kControl = 0x60000002, kMode = 0x60000006, kConfig = 0x6000000C, kFifoPort = 0x64000000;
-inline constexpr uint16_t kModeClear = 8, kModeCounter = 4, kRun = 1, kStop = 0;
-inline constexpr uint16_t kConfigHost = 0x0100;  // FIFO written, no EDMA events
-inline constexpr uint16_t kConfigEdma = 0x0123;  // FIFO written, events every 1024 words
-}  // namespace fpga1
-
 // Maps the window at 0x60000000 and puts FPGA1 into its counter test mode
 // for the host (acquisition stopped, FIFO cleared, writing, no events); the
 // acquisition is not started yet. False when the window would not map.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/BoardMap.h"
 #include "mezzlib/vornex.h"
 #include "monitor/core/CBoardDevice.h"
 #include "platform/io/kestrel_io.h"
@@ -14,13 +15,15 @@ struct FpgaRegisters {
   uint32_t tested;
   uint32_t other;
 };
-constexpr FpgaRegisters kFpga1{0x60000008, 0x60000002};
-constexpr FpgaRegisters kFpga2{0x60100080, 0x601001F8};
+constexpr FpgaRegisters kFpga1{boardmap::fpga1::Address(boardmap::fpga1::kTest),
+                              boardmap::fpga1::Address(boardmap::fpga1::kControl)};
+constexpr FpgaRegisters kFpga2{boardmap::fpga2::Address(boardmap::fpga2::kTest),
+                              boardmap::fpga2::Address(boardmap::fpga2::kIdentification)};
 
 class FpgaBusTest final : public BusWordTest {
  public:
   FpgaBusTest(CBoardDevice& device, FpgaRegisters registers) : device_(device), registers_(registers) {}
-  uint32_t WindowBase() const override { return kEmifbBase; }
+  uint32_t WindowBase() const override { return boardmap::kEmifbCe0Base; }
   uint32_t Access(uint32_t j) override {
     volatile void* tested = Register(registers_.tested);
     kio_write16(tested, static_cast<uint16_t>(j));
@@ -30,7 +33,7 @@ class FpgaBusTest final : public BusWordTest {
 
  private:
   volatile void* Register(uint32_t dspAddress) const {
-    return static_cast<volatile char*>(device_.m_pWindow) + (dspAddress - kEmifbBase);
+    return device_.HostAddress(dspAddress, 2);
   }
   CBoardDevice& device_;
   FpgaRegisters registers_;
@@ -40,7 +43,7 @@ class Isl5216BusTest final : public BusWordTest {
  public:
   static constexpr uint32_t kTested = 0x0001, kGlobal = 0xF801;
   Isl5216BusTest(CBoardDevice& device, uint32_t chip) : device_(device), chip_(static_cast<int32_t>(chip)) {}
-  uint32_t WindowBase() const override { return kEmifbBase; }
+  uint32_t WindowBase() const override { return boardmap::kEmifbCe0Base; }
   uint32_t Access(uint32_t j) override {
     device_.DeviceWrite(chip_, kTested, j);
     device_.DeviceWrite(chip_, kGlobal, ~j);
@@ -53,11 +56,9 @@ class Isl5216BusTest final : public BusWordTest {
   // The test leaves its two registers scribbled on: the library's stored
   // configuration goes back into the chips, so the pages and chips agree.
   void Finish() override {
-    const VornexEntryPoints& v = device_.m_vornex;
-    if (!v.ConfigSave || !v.ConfigLoad) return;
     auto config = std::make_unique<ModuleConfig>();
     config->size = VORNEX_MODULE_CONFIG_SIZE;
-    if (v.ConfigSave(device_.m_board, config.get()) == 0) v.ConfigLoad(device_.m_board, config.get());
+    if (device_.ConfigSave(config.get()) == 0) device_.ConfigLoad(config.get());
   }
 
  private:

@@ -11,8 +11,6 @@
 
 class CBoardDevice;
 
-inline constexpr uint32_t kEmifbBase = 0x60000000;
-
 enum class AsyncBusKind { Fpga1, Fpga2, Isl5216 };
 
 // The test for a run mode (1-12) of the asynchronous page, or nullptr for

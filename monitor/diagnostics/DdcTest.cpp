@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "common/Status.h"
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/diagnostics/TestWindow.h"
 
 using namespace ddc_block;
 
 namespace {
 constexpr uint32_t kAllChips = 0xFFFF;
-constexpr uint32_t kEmifb = 0x60000000;
+constexpr uint32_t kEmifb = boardmap::kEmifbCe0Base;
 }  // namespace
 
 const std::array<DdcTestSpec, 4> kDdcTests = {{
@@ -45,15 +45,13 @@ uint32_t DdcPercent(uint32_t passes, bool loop) {
 }
 
 bool MezzanineAnswers(CBoardDevice& device) {
-  return MapTestWindow(device, kEmifb) && device.m_vornex.IsPresent &&
-         device.m_vornex.IsPresent(device.m_board) == S_OK;
+  return device.MapWindowAt(kEmifb) && device.MezzanineIsPresent() == S_OK;
 }
 
 bool PrepareModule(CBoardDevice& device) {
-  const VornexEntryPoints& v = device.m_vornex;
-  if (!v.ConfigLoadResource || !v.Device_Synchro || !MapTestWindow(device, kEmifb)) return false;
-  const bool loaded = v.ConfigLoadResource(device.m_board, kModuleConfiguration) >= 0;
-  return v.Device_Synchro(device.m_board, kAllChips, 0) >= 0 && loaded;
+  if (!device.MapWindowAt(kEmifb)) return false;
+  const bool loaded = device.ConfigLoadResource(kModuleConfiguration) >= 0;
+  return device.DeviceSynchro(kAllChips, 0) >= 0 && loaded;
 }
 
 bool DdcTest::Start(const DdcRun& run) {

@@ -2,41 +2,35 @@
 
 #include <algorithm>
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/diagnostics/TestWindow.h"
-#include "platform/io/kestrel_io.h"
-
-namespace {
-constexpr uint32_t kWindowBytes = 4u << 20;
-}
 
 bool DspResidentTest::Start(uint32_t program, std::span<const BlockWord> params, std::span<const BlockWord> last) {
   started_ = true;
   const bool loaded = device_.LoadProgramResource(program, 1) == 0;
-  if (!MapTestWindow(device_, 0) || !loaded) return false;
-  auto* window = static_cast<volatile char*>(device_.m_pWindow);
+  if (!device_.MapWindowAt(0) || !loaded) return false;
   for (auto words : {params, last})
-    for (const auto& [address, value] : words) kio_write32(window + address, value);
-  if (device_.m_xkestrel.Interrupt) device_.m_xkestrel.Interrupt(static_cast<uint32_t>(device_.m_board));
+    for (const auto& [address, value] : words) device_.WindowWrite32(address, value);
+  device_.Interrupt();
   return true;
 }
 
-bool DspResidentTest::Mapped() const { return WindowShows(device_, 0); }
+bool DspResidentTest::Mapped() const { return device_.WindowBaseIs(0); }
 
 uint32_t DspResidentTest::ReadWord(uint32_t dspAddress) const {
-  if (!Mapped() || dspAddress >= kWindowBytes) return 0;
-  return kio_read32(static_cast<volatile char*>(device_.m_pWindow) + dspAddress);
+  uint32_t value = 0;
+  if (!Mapped() || device_.WindowRead32(dspAddress, &value) != 0) return 0;
+  return value;
 }
 
 bool DspResidentTest::Copy(std::span<uint32_t> out) const {
   if (!Mapped()) return false;
-  const size_t words = std::min<size_t>(out.size(), kWindowBytes / 4);
-  kio_read_block(out.data(), device_.m_pWindow, words * 4);
-  return true;
+  const size_t words = std::min<size_t>(out.size(), boardmap::kWindowSize / 4);
+  return device_.WindowReadBlock(0, out.data(), static_cast<uint32_t>(words * 4)) == 0;
 }
 
 void DspResidentTest::End() {
   device_.UnmapWindow();
-  if (started_ && device_.m_xkestrel.Reset) device_.m_xkestrel.Reset(static_cast<uint32_t>(device_.m_board), 1);
+  if (started_) device_.HoldDsp();
   started_ = false;
 }

@@ -4,7 +4,6 @@
 
 #include "platform/clock/MachineClock.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/diagnostics/TestWindow.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ bool RunPass(TestContext& c, BusWordTest& test, TestProgressSink& sink, PendingC
 void RunHostTest(TestContext& c, BusWordTest& test, TestProgressSink& sink, PendingCounter& pending) {
   CBoardDevice& device = *c.device;
   auto lastPost = Clock::now();
-  const bool mapped = MapTestWindow(device, test.WindowBase());
+  const bool mapped = device.MapWindowAt(test.WindowBase());
   const uint32_t startMode = c.mode.load();
   const bool loop = IsLoopMode(startMode);
   c.errorCount = 0;

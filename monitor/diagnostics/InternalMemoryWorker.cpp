@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
-#include "monitor/diagnostics/TestWindow.h"
 #include "platform/io/kestrel_io.h"
 
 namespace {
@@ -80,15 +80,15 @@ class InternalMemoryPass {
 void RunInternalMemoryTest(MemTestContext& c, TestProgressSink& sink) {
   CBoardDevice& device = *c.device;
   // A program left running would write into the memory under test.
-  if (device.m_xkestrel.Reset) device.m_xkestrel.Reset(static_cast<uint32_t>(device.m_board), 1);
-  const bool mapped = MapTestWindow(device, 0);
+  device.HoldDsp();
+  const bool mapped = device.MapWindowAt(0);
   c.pending = 0;
   c.wordsTested = 0;
   c.entryCount = 0;
   uint32_t pass = 0;
   uint32_t ended = 0;
   if (mapped) {
-    InternalMemoryPass run(c, device.m_pWindow);
+    InternalMemoryPass run(c, device.HostAddress(0, boardmap::kWindowSize));
     while (!c.stopEvent.load()) {
       run.Fill();
       ended = run.Verify(sink, pass);

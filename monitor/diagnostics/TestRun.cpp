@@ -3,12 +3,6 @@
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/diagnostics/TestRunSteps.h"
 
-namespace {
-void ResetDsp(CBoardDevice& device) {
-  if (device.m_xkestrel.Reset) device.m_xkestrel.Reset(static_cast<uint32_t>(device.m_board), 1);
-}
-}  // namespace
-
 // However the run ends, no test program is left running and the window is
 // given back, so the next test on any page finds the board as it expects.
 void RunFullTest(TestRunParams params) {
@@ -18,10 +12,10 @@ void RunFullTest(TestRunParams params) {
   for (uint32_t iteration = 0; iteration < params.iterations && !stopped; ++iteration)
     for (uint32_t n = 1; n <= kRunSteps && !stopped; ++n) {
       step.Post(n, 0, 0);
-      ResetDsp(device);
+      device.HoldDsp();
       stopped = kRunStepFunctions[n - 1](step) == StepResult::Stopped;
     }
-  ResetDsp(device);
+  device.HoldDsp();
   device.UnmapWindow();
   if (!stopped) step.Post(0, 0, 0);
 }

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/diagnostics/AdcFifoAccess.h"
 #include "monitor/diagnostics/AsyncBusTests.h"
 #include "monitor/diagnostics/DdcTest.h"
 #include "monitor/diagnostics/FifoCounterRule.h"
 #include "monitor/diagnostics/SdramTest.h"
-#include "monitor/diagnostics/TestWindow.h"
 #include "platform/io/kestrel_io.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr uint32_t BlockPercent(uint32_t b) { return (100 * b) >> 8; }
 // Steps 3 to 5: 65536 words in 256 blocks of 256, each word through the
 // given accesses; every access that does not read back its word is one error.
 StepResult RunBusStep(const RunStep& step, uint32_t n, const std::vector<std::unique_ptr<BusWordTest>>& tests) {
-  if (!MapTestWindow(step.Device(), kEmifbBase)) return StepResult::SetUpFailed;
+  if (!step.Device().MapWindowAt(boardmap::kEmifbCe0Base)) return StepResult::SetUpFailed;
   constexpr uint32_t kBlockWords = kTestWords / kBlocks;
   for (uint32_t b = 0; b < kBlocks; ++b) {
     int64_t errors = 0;
@@ -98,8 +98,8 @@ void RunStep::Post(uint32_t step, uint32_t progress, int64_t errors) const {
 StepResult RunInternalMemoryStep(const RunStep& step) {
   constexpr uint32_t kWords = 0x40000, kBlockWords = kWords / kBlocks, kFillMark = 0x55000000;
   CBoardDevice& device = step.Device();
-  if (!MapTestWindow(device, 0)) return StepResult::SetUpFailed;
-  auto* window = static_cast<volatile char*>(device.m_pWindow);
+  if (!device.MapWindowAt(0)) return StepResult::SetUpFailed;
+  volatile char* window = device.HostAddress(0, kWords * 4);
   std::vector<uint32_t> fill(kWords);
   for (uint32_t j = 0; j < kWords; ++j) fill[j] = j | kFillMark;
   kio_write_block(window, fill.data(), kWords * 4);
@@ -164,7 +164,7 @@ StepResult RunIsl5216BusStep(const RunStep& step) {
 StepResult RunAdcFifoStep(const RunStep& step) {
   constexpr uint32_t kRepetitions = 100, kSettleMs = 50;
   CBoardDevice& device = step.Device();
-  if (!MapTestWindow(device, 0)) return StepResult::SetUpFailed;
+  if (!device.MapWindowAt(0)) return StepResult::SetUpFailed;
   std::array<uint32_t, kFifoBlockWords> block{};
   uint32_t previous = 0;
   for (uint32_t r = 0; r < kRepetitions; ++r) {

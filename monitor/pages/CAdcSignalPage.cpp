@@ -8,4 +8,4 @@ void CAdcSignalPage::InitTraceBoxes() {
   Graph()->SetChannelMask((1u << Traces()) - 1, false);
 }
 
-int32_t CAdcSignalPage::LeaveBoard() { return m_pDevice->m_xkestrel.Reset(Board(), 1); }
+int32_t CAdcSignalPage::LeaveBoard() { return m_pDevice->HoldDsp(); }

@@ -8,7 +8,6 @@
 
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/CHexEdit.h"
-#include "monitor/core/DspAccess.h"
 #include "monitor/core/DspBlock.h"
 #include "monitor/core/ReadNumberField.h"
 
@@ -85,7 +84,7 @@ bool CDspAccessPage::PreTranslateKey(QKeyEvent& key, QWidget* target) {
 
 void CDspAccessPage::OnRead() {
   if (!m_pDevice || !monitor::ReadNumberField(*this, kAddress, 0, kWordMax, &m_address)) return;
-  monitor::ReadDsp(*m_pDevice, m_address, &m_data);
+  m_pDevice->ReadDsp(m_address, &m_data);
   NoteWindow();
   ShowSingleFields();
 }
@@ -94,7 +93,7 @@ void CDspAccessPage::OnWrite() {
   if (!m_pDevice || !monitor::ReadNumberField(*this, kAddress, 0, kWordMax, &m_address) ||
       !monitor::ReadNumberField(*this, kData, 0, kWordMax, &m_data))
     return;
-  monitor::WriteDsp(*m_pDevice, m_address, m_data);
+  m_pDevice->WriteDsp(m_address, m_data);
   NoteWindow();
   ShowSingleFields();
 }

@@ -8,7 +8,6 @@
 #include "common/CLed.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/CHexEdit.h"
-#include "monitor/core/DspAccess.h"
 #include "monitor/core/ProgramFileCheck.h"
 #include "platform/ui/StringTable.h"
 
@@ -67,13 +66,13 @@ void CDspControlPage::OnSetActive() {
   if (!m_pDevice) return;
   m_pDevice->UnmapWindow();
   m_pDevice->MapWindow(0);
-  m_pDevice->m_xkestrel.InstallInterruptHandler(static_cast<uint32_t>(m_pDevice->m_board), &InterruptCallback);
+  m_pDevice->InstallInterruptHandler(&InterruptCallback);
   SetTimer(kCounterTimer, kCounterPeriodMs);
 }
 
 void CDspControlPage::OnKillActive() {
   if (!m_pDevice) return;
-  m_pDevice->m_xkestrel.InstallInterruptHandler(static_cast<uint32_t>(m_pDevice->m_board), nullptr);
+  m_pDevice->InstallInterruptHandler(nullptr);
   KillTimer(kCounterTimer);
   m_pDevice->UnmapWindow();
 }
@@ -146,20 +145,20 @@ void CDspControlPage::ShowLoadFailure(uint32_t messageId, const std::string& rea
 
 void CDspControlPage::OnReset() {
   if (!m_pDevice) return;
-  m_pDevice->m_xkestrel.Reset(static_cast<uint32_t>(m_pDevice->m_board), 1);
+  m_pDevice->HoldDsp();
   SetStartLabel(kStartText);
 }
 
 void CDspControlPage::OnStartButton() {
   if (!m_pDevice) return;
-  m_pDevice->m_xkestrel.Interrupt(static_cast<uint32_t>(m_pDevice->m_board));
+  m_pDevice->Interrupt();
   SetStartLabel(kInterruptText);
 }
 
 void CDspControlPage::ReadCounters() {
   if (!m_pDevice || !m_pCounters) return;
   for (int i = 0; i < kCounterWords; ++i)
-    monitor::ReadDsp(*m_pDevice, kCountersAddress + 4 * static_cast<uint32_t>(i), &m_counters[i]);
+    m_pDevice->ReadDsp(kCountersAddress + 4 * static_cast<uint32_t>(i), &m_counters[i]);
   m_pCounters->SetAddressOffset(kCountersAddress);
   m_pCounters->SetData(m_counters, sizeof m_counters);
   m_pCounters->viewport()->update();

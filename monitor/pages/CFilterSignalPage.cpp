@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/signal/CGraphCtrl.h"
@@ -30,15 +31,14 @@ void CFilterSignalPage::InitTraceBoxes() {
 int32_t CFilterSignalPage::PrepareBoard() {
   if (!IsClockVariant()) return S_OK;
   if (!m_pDevice->VornexBound()) return E_FAIL;
-  const int32_t board = m_pDevice->m_board;
   // The program is loaded again right after; it must not stream the DDC
   // outputs while the chips are reprogrammed and strobed under it.
-  m_pDevice->m_xkestrel.Reset(Board(), 1);
+  m_pDevice->HoldDsp();
   m_pDevice->UnmapWindow();
   const int32_t statuses[] = {
-      m_pDevice->MapWindow(CBoardDevice::kMezzanineBase),
-      m_pDevice->m_vornex.ConfigLoadResource(board, kVariantConfiguration),
-      m_pDevice->m_vornex.Device_Synchro(board, kAllChannels, 0),
+      m_pDevice->MapWindow(boardmap::kEmifbCe0Base),
+      m_pDevice->ConfigLoadResource(kVariantConfiguration),
+      m_pDevice->DeviceSynchro(kAllChannels, 0),
   };
   return *std::min_element(std::begin(statuses), std::end(statuses));
 }

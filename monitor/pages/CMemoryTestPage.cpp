@@ -46,7 +46,7 @@ void CMemoryTestPage::OnKillActive() {
   m_sdram.reset();
   if (m_pDevice) {
     m_pDevice->UnmapWindow();
-    if (m_pDevice->m_xkestrel.Reset) m_pDevice->m_xkestrel.Reset(static_cast<uint32_t>(m_pDevice->m_board), 1);
+    m_pDevice->HoldDsp();
   }
   m_runState = kRunIdle;
   m_context->mode = 0;

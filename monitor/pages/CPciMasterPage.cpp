@@ -19,7 +19,7 @@ void CPciMasterPage::OnSetActive() {
 
 void CPciMasterPage::OnKillActive() {
   if (!m_pDevice) return;
-  m_pDevice->m_xkestrel.Reset(static_cast<uint32_t>(m_pDevice->m_board), 1);
+  m_pDevice->HoldDsp();
   m_pDevice->UnmapWindow();
 }
 
@@ -51,8 +51,7 @@ void CPciMasterPage::OnDmaWrite() {
 void CPciMasterPage::StartTransfer(DmaTransfer::Direction direction, std::vector<uint8_t> buffer) {
   m_direction = direction;
   // A post to a page that is gone fails instead of reaching it.
-  if (m_transfer.Start(m_pDevice->m_xkestrel, static_cast<uint32_t>(m_pDevice->m_board), direction, m_blockAddress,
-                       m_increment ? dma_rules::kIncrementFlag : 0, std::move(buffer),
+  if (m_transfer.Start(*m_pDevice, direction, m_blockAddress, m_increment ? dma_rules::kIncrementFlag : 0, std::move(buffer),
                        [window = Handle()] { ui::PostMessage(window, kTransferDone, 0, 0); }))
     SetTimer(kTransferTimer, m_transferTimeoutMs);
   UpdateDmaButtons();

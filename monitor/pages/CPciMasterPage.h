@@ -8,7 +8,7 @@
 // back.
 
 #include "monitor/pages/CDspAccessPage.h"
-#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/DmaTransferThread.h"
 
 class CPciMasterPage : public CDspAccessPage {
  public:

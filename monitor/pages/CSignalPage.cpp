@@ -41,7 +41,6 @@ CSignalPage::CSignalPage(uint32_t templateId, SignalKind kind, bool clockVariant
 
 CSignalPage::~CSignalPage() = default;
 
-uint32_t CSignalPage::Board() const { return static_cast<uint32_t>(m_pDevice->m_board); }
 
 bool CSignalPage::OnInitDialog() {
   m_pGraph = new CGraphCtrl(this);

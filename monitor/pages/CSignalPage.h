@@ -73,7 +73,6 @@ class CSignalPage : public CMonitorPage {
   // A device (10006) or program (10008) failure begins or ends: the message
   // box unless this page showed 10006 or 10008 before, and the status line.
   void SetFailing(uint32_t id, bool failing);
-  uint32_t Board() const;
 
  private:
   void SetRunning(bool running);

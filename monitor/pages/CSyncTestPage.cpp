@@ -1,12 +1,12 @@
 #include "monitor/pages/CSyncTestPage.h"
 
+#include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/pages/TestPageView.h"
 #include "monitor/diagnostics/AdcFifoAccess.h"
 #include "monitor/diagnostics/AdcFifoWorker.h"
 #include "monitor/pages/DialogReportProgress.h"
 #include "monitor/diagnostics/SyncTestReport.h"
-#include "monitor/diagnostics/TestWindow.h"
 #include "platform/ui/StringTable.h"
 
 using namespace test_page;
@@ -14,7 +14,7 @@ using namespace test_page;
 PendingCounter CSyncTestPage::s_pending{0};
 
 namespace {
-constexpr uint32_t kEmifb = 0x60000000;
+constexpr uint32_t kEmifb = boardmap::kEmifbCe0Base;
 constexpr int kHideWaitMs = 2000;
 bool IsDdcRow(const TestRow& row) { return &row >= &kSyncRows[kSyncDdcRow]; }
 }  // namespace
@@ -45,7 +45,7 @@ void CSyncTestPage::Refresh() {
 
 void CSyncTestPage::OnSetActive() {
   s_pending = 0;
-  if (m_pDevice) MapTestWindow(*m_pDevice, kEmifb);
+  if (m_pDevice) m_pDevice->MapWindowAt(kEmifb);
 }
 
 void CSyncTestPage::OnKillActive() {

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "monitor/core/BoardSlots.h"
 #include "platform/os/Modules.h"
@@ -16,7 +18,17 @@
 namespace monitor_test {
 namespace {
 
-constexpr uint32_t kMezzanineControl = 0x60100000 + 2 * 0x4C;
+constexpr uint32_t kMezzanineControl = boardmap::fpga2::Address(boardmap::fpga2::kControl);
+
+// Only the facade (and its tests, as friends) may call the libraries: a
+// front end that names the tables does not build.
+template <typename Device>
+concept TablesInReach = requires(Device& d) {
+  d.m_xkestrel;
+} || requires(Device& d) { d.m_vornex; } || requires(Device& d) { d.m_hXkestrel; } || requires(Device& d) {
+  d.m_hVornex;
+};
+static_assert(!TablesInReach<CBoardDevice>);
 
 TEST(LibraryBinding, NamesGoInOrderThroughTheNameBuffer) {
   os::ModuleHandle handle = nullptr;
@@ -85,7 +97,7 @@ TEST_F(MonitorTest, ChipPresenceIsReadOnlyForAnOpenBoard) {
   Boot({});
   CBoardDevice& d = Open();
   EXPECT_TRUE(d.XkestrelBound());
-  EXPECT_EQ(d.m_xkestrel.IsPresent(0), S_FALSE);
+  EXPECT_EQ(d.IsPresent(), S_FALSE);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(d.m_chipPresence[k], -1);
 }
 
@@ -120,7 +132,7 @@ TEST_F(MonitorTest, CallbackPairNReachesTheDeviceInSlotN) {
   EXPECT_NE(fake.read, board_slots::ReadCallback(0));
   uint16_t value = 0;
   EXPECT_EQ(fake.read(0x00, &value), E_FAIL) << "no window at 0x60000000: nothing is read";
-  ASSERT_EQ(d.MapWindow(CBoardDevice::kMezzanineBase), S_OK);
+  ASSERT_EQ(d.MapWindow(boardmap::kEmifbCe0Base), S_OK);
   const uint64_t writes = Inspect(1).RegisterWrites(kMezzanineControl);
   EXPECT_EQ(fake.write(0x4C, 0x12345), S_OK);
   EXPECT_EQ(Inspect(1).RegisterWrites(kMezzanineControl), writes + 1);
@@ -140,8 +152,8 @@ TEST_F(MonitorTest, Read16AndWrite16OnlyThroughTheMezzanineWindow) {
   EXPECT_EQ(d.Write16(0, 0x1234), E_FAIL);
   EXPECT_EQ(DspWord(0x00100000), before) << "nothing written through the window at DSP 0";
   d.UnmapWindow();
-  ASSERT_EQ(d.MapWindow(CBoardDevice::kMezzanineBase), S_OK);
-  ASSERT_EQ(d.m_windowBase, CBoardDevice::kMezzanineBase);
+  ASSERT_EQ(d.MapWindow(boardmap::kEmifbCe0Base), S_OK);
+  ASSERT_EQ(d.m_windowBase, boardmap::kEmifbCe0Base);
   const uint64_t writes = Inspect().RegisterWrites(kMezzanineControl);
   EXPECT_EQ(d.Write16(0x4C, 0x10003), S_OK);
   EXPECT_EQ(Inspect().RegisterLog(kMezzanineControl).back(), 0x0003u) << "the low 16 bits";
@@ -159,7 +171,7 @@ TEST_F(MonitorTest, DevicePassThroughsNeedTheMezzanineWindowAndKeepFailures) {
   FakeVornexState& fake = Fake(d);
   uint32_t value = 0;
   EXPECT_EQ(d.DeviceRead(1, 0x10, &value), E_FAIL);
-  ASSERT_EQ(d.MapWindow(CBoardDevice::kMezzanineBase), S_OK);
+  ASSERT_EQ(d.MapWindow(boardmap::kEmifbCe0Base), S_OK);
   fake.calls.clear();
   EXPECT_EQ(d.DeviceRead(1, 0x10, &value), S_OK);
   EXPECT_EQ(value, 0x5A5A0010u);
@@ -178,7 +190,7 @@ TEST_F(MonitorTest, ShutdownThenDestructionCallsEachDoneTwiceHarmlessly) {
   fake.calls.clear();
   EXPECT_EQ(d->Shutdown(), S_OK);
   EXPECT_EQ(BoardInSlot(0), nullptr);
-  EXPECT_EQ(d->m_xkestrel.IsPresent(0), E_FAIL) << "the board is closed";
+  EXPECT_EQ(d->IsPresent(), E_FAIL) << "the board is closed";
   d.reset();
   EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "Done 0"), 2);
 }
@@ -188,8 +200,98 @@ TEST_F(MonitorTest, AMissingMezzanineLibraryStillOpensTheBoard) {
   CBoardDevice& d = Open(0, {kFakeVornexWithoutSynchro, "libXKESTREL.so"});
   EXPECT_FALSE(d.VornexBound());
   ASSERT_TRUE(d.XkestrelBound());
-  EXPECT_EQ(d.m_xkestrel.IsPresent(0), S_OK);
+  EXPECT_EQ(d.IsPresent(), S_OK);
   EXPECT_EQ(BoardInSlot(0), nullptr);
+}
+
+struct FacadeCall {
+  const char* name;
+  std::function<int32_t(CBoardDevice&)> call;
+};
+
+// A library that did not bind leaves null entry points: every operation that
+// needs one answers E_FAIL, and none calls through a null pointer.
+TEST_F(MonitorTest, AnUnboundBoardLibraryAnswersEveryCallWithAFailure) {
+  Boot();
+  CBoardDevice& d = Open(0, {kFakeVornex, "libnothing_here.so"});
+  ASSERT_FALSE(d.XkestrelBound());
+  uint8_t buffer[8] = {};
+  uint32_t pending = 0, count = 0;
+  EdmaChannelConfig config{};
+  PageList* list = nullptr;
+  const FacadeCall calls[] = {
+      {"IsPresent", [](CBoardDevice& b) { return b.IsPresent(); }},
+      {"InitDevice", [](CBoardDevice& b) { return b.InitDevice(); }},
+      {"ReadConfiguration", [](CBoardDevice& b) { return b.ReadConfiguration(); }},
+      {"HoldDsp", [](CBoardDevice& b) { return b.HoldDsp(); }},
+      {"Interrupt", [](CBoardDevice& b) { return b.Interrupt(); }},
+      {"InstallInterruptHandler", [](CBoardDevice& b) { return b.InstallInterruptHandler(nullptr); }},
+      {"DmaRead", [&](CBoardDevice& b) { return b.DmaRead(0x20000, sizeof buffer, 1, buffer); }},
+      {"DmaWrite", [&](CBoardDevice& b) { return b.DmaWrite(0x20000, sizeof buffer, 1, buffer); }},
+      {"DmaStatus", [](CBoardDevice& b) { return b.DmaStatus(); }},
+      {"DmaBreak", [](CBoardDevice& b) { return b.DmaBreak(); }},
+      {"EdmaSetConfig", [&](CBoardDevice& b) { return b.EdmaSetConfig(5, config); }},
+      {"EdmaGetConfig", [&](CBoardDevice& b) { return b.EdmaGetConfig(5, &config); }},
+      {"EdmaCheck", [&](CBoardDevice& b) { return b.EdmaCheck(5, &pending, &count); }},
+      {"EdmaStart", [](CBoardDevice& b) { return b.EdmaStart(5, 1); }},
+      {"EdmaStop", [](CBoardDevice& b) { return b.EdmaStop(5, 1); }},
+      {"CreateBoardPages", [&](CBoardDevice& b) { return b.CreateBoardPages(&list, nullptr); }},
+      {"DestroyBoardPages", [&](CBoardDevice& b) { return b.DestroyBoardPages(&list); }},
+      {"MapWindow", [](CBoardDevice& b) { return b.MapWindow(0); }},
+      {"UnmapWindow", [](CBoardDevice& b) { return b.UnmapWindow(); }},
+      {"LoadProgramResource", [](CBoardDevice& b) { return b.LoadProgramResource(198, 1); }},
+  };
+  for (const FacadeCall& c : calls) EXPECT_EQ(c.call(d), E_FAIL) << c.name;
+  EXPECT_FALSE(d.BoardOpens(1));
+  EXPECT_FALSE(d.MapWindowAt(0));
+  EXPECT_EQ(d.m_configuration, 0) << "a failed read leaves the configuration";
+}
+
+TEST_F(MonitorTest, AnUnboundMezzanineLibraryAnswersEveryCallWithAFailure) {
+  Boot();
+  CBoardDevice& d = Open(0, {kFakeVornexWithoutSynchro, "libXKESTREL.so"});
+  ASSERT_FALSE(d.VornexBound());
+  ASSERT_TRUE(d.MapWindowAt(boardmap::kEmifbCe0Base));
+  int32_t chips = 0;
+  PageList* list = nullptr;
+  const FacadeCall calls[] = {
+      {"MezzanineIsPresent", [](CBoardDevice& b) { return b.MezzanineIsPresent(); }},
+      {"GetDevices", [&](CBoardDevice& b) { return b.GetDevices(&chips); }},
+      {"ConfigLoadResource", [](CBoardDevice& b) { return b.ConfigLoadResource(211); }},
+      {"ConfigLoad", [](CBoardDevice& b) { return b.ConfigLoad(nullptr); }},
+      {"ConfigSave", [](CBoardDevice& b) { return b.ConfigSave(nullptr); }},
+      {"ConfigLoadFile", [](CBoardDevice& b) { return b.ConfigLoadFile("module.bin"); }},
+      {"ConfigSaveFile", [](CBoardDevice& b) { return b.ConfigSaveFile("module.bin"); }},
+      {"DeviceSynchro", [](CBoardDevice& b) { return b.DeviceSynchro(0xFFFF, 0); }},
+      {"CreateMezzaninePages", [&](CBoardDevice& b) { return b.CreateMezzaninePages(&list, nullptr); }},
+      {"DestroyMezzaninePages", [&](CBoardDevice& b) { return b.DestroyMezzaninePages(&list); }},
+      {"DeviceRead", [](CBoardDevice& b) {
+         uint32_t v = 0;
+         return b.DeviceRead(0, 1, &v);
+       }},
+      {"DeviceWrite", [](CBoardDevice& b) { return b.DeviceWrite(0, 1, 2); }},
+  };
+  for (const FacadeCall& c : calls) EXPECT_EQ(c.call(d), E_FAIL) << c.name;
+  EXPECT_EQ(chips, 0);
+  d.UnmapWindow();
+}
+
+// Chip and channel files go through exports the binding table does not hold:
+// a library without the name says so, apart from a call that failed.
+TEST_F(MonitorTest, ChipFileCallsTellAMissingExportFromAFailedCall) {
+  Boot();
+  CBoardDevice& stand_in = Open(0, {kFakeVornex, "libXKESTREL.so"});
+  ASSERT_TRUE(stand_in.VornexBound());
+  EXPECT_EQ(stand_in.DeviceConfigLoadFile(0, "chip.bin"), CBoardDevice::kNoSuchExport);
+  EXPECT_EQ(stand_in.FilterConfigSaveFile(0, 1, "channel.flt"), CBoardDevice::kNoSuchExport);
+  stand_in.Shutdown();
+  devices_.clear();
+  CBoardDevice& real = Open();
+  ASSERT_TRUE(real.MapWindowAt(boardmap::kEmifbCe0Base));
+  const int32_t status = real.DeviceConfigLoadFile(0, "no_such_chip_file.bin");
+  EXPECT_LT(status, 0) << "the file does not exist";
+  EXPECT_NE(status, CBoardDevice::kNoSuchExport);
+  real.UnmapWindow();
 }
 
 }  // namespace

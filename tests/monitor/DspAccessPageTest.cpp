@@ -52,7 +52,7 @@ TEST_F(DspAccessPageTest, WriteAndReadOneWord) {
 }
 
 TEST_F(DspAccessPageTest, BlockReadWithAndWithoutPlus) {
-  for (uint32_t i = 0; i < 8; ++i) monitor::WriteDsp(*device_, 0x100 + 4 * i, 0xA0 + i);
+  for (uint32_t i = 0; i < 8; ++i) device_->WriteDsp(0x100 + 4 * i, 0xA0 + i);
   Type(Page::kBlockAddress, "0x100");
   page_.CheckItem(Page::kIncrement, true);
   Click(Page::kBlockRead);
@@ -70,7 +70,7 @@ TEST_F(DspAccessPageTest, TheExternalBusIsReadInSixteenBitElements) {
   Click(Page::kBlockRead);
   EXPECT_EQ(Editor().ElementSize(), 2);
   EXPECT_EQ(Editor().Data().size(), 16u);
-  EXPECT_EQ(device_->m_windowBase, 0x60000000u);
+  EXPECT_EQ(device_->m_windowBase, boardmap::kEmifbCe0Base);
 }
 
 TEST_F(DspAccessPageTest, BlockWriteTakesTheEditorsWords) {
@@ -85,7 +85,7 @@ TEST_F(DspAccessPageTest, BlockWriteTakesTheEditorsWords) {
 }
 
 TEST_F(DspAccessPageTest, AfterASixteenBitReadABlockWriteStaysInsideTheEditor) {
-  for (uint32_t i = 0; i < 8; ++i) monitor::WriteDsp(*device_, 0x400 + 4 * i, 0xEEEEEEEE);
+  for (uint32_t i = 0; i < 8; ++i) device_->WriteDsp(0x400 + 4 * i, 0xEEEEEEEE);
   Type(Page::kBlockAddress, "0x60000000");
   Click(Page::kBlockRead);  // 8 x 2 bytes in the editor
   Type(Page::kBlockAddress, "0x400");
@@ -165,7 +165,7 @@ TEST_F(DspAccessPageTest, ShowingThePageMapsTheWindowItUsedLast) {
   Type(Page::kAddress, "0x00400010");
   Click(Page::kRead);
   page_.OnKillActive();
-  device_->MapWindow(0x60000000);  // another page moved it meanwhile
+  device_->MapWindow(boardmap::kEmifbCe0Base);  // another page moved it meanwhile
   device_->UnmapWindow();
   page_.OnSetActive();
   EXPECT_EQ(device_->m_windowBase, 0x00400000u);

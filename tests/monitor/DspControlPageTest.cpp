@@ -167,7 +167,7 @@ TEST_F(DspControlPageTest, LeavingThePageStopsTheReadsAndRemovesTheHandler) {
 
 TEST_F(DspControlPageTest, AFileThatIsNoProgramLeavesTheDspAsItWas) {
   device_->MapWindow(0);
-  kio_write32(static_cast<volatile char*>(device_->m_pWindow) + 0x10, 0x13572468);
+  ASSERT_EQ(device_->WindowWrite32(0x10, 0x13572468), S_OK);
   const std::string binary = folder_.filePath("data.bin").toStdString();
   std::ofstream(binary, std::ios::binary) << std::string("\x01\x02\xFE\xFF binary", 10);
   Load(binary);
@@ -190,7 +190,7 @@ TEST_F(DspControlPageTest, AFileThatIsNoProgramLeavesTheDspAsItWas) {
 // memory, and is loaded like any other.
 TEST_F(DspControlPageTest, AFileOfZeroDataAfterAnAddressLoads) {
   device_->MapWindow(0);
-  kio_write32(static_cast<volatile char*>(device_->m_pWindow) + 0x10, 0x13572468);
+  ASSERT_EQ(device_->WindowWrite32(0x10, 0x13572468), S_OK);
   const std::string zeros = folder_.filePath("zeros.a0").toStdString();
   std::ofstream(zeros, std::ios::binary) << "\x02\r\n$A0010,\r\n00 00 00 00 \r\n\x03";
   Load(zeros);

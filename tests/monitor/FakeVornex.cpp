@@ -1,5 +1,8 @@
 // A mezzanine library that records how the monitor calls it, for the binding
 // and start-up tests. Built twice: whole, and without its last name.
+// Each export is defined against its declaration in mezzlib/vornex.h (the
+// binding's header includes it): a fake that drifts from the header does not
+// build.
 #include <string>
 
 #include "tests/monitor/FakeVornex.h"

@@ -17,6 +17,7 @@
 #include "common/CPageTree.h"
 #include "common/Status.h"
 #include "common/PageMessages.h"
+#include "common/BoardMap.h"
 #include "monitor/app/CKESTREL_monitorDlg.h"
 #include "monitor/app/CMonitorApp.h"
 #include "monitor/app/MonitorGrab.h"
@@ -154,7 +155,7 @@ TEST_F(MainWindowTest, ShowingAPageSetsItsWindowButtonsTitleAndHelp) {
 
   const int routing = FirstOf(Source::Vornex) + 2;  // chip 1's routing page
   ASSERT_TRUE(window_->ShowPage(routing));
-  EXPECT_EQ(d.m_windowBase, CBoardDevice::kMezzanineBase) << "a module page works through the mezzanine window";
+  EXPECT_EQ(d.m_windowBase, boardmap::kEmifbCe0Base) << "a module page works through the mezzanine window";
   EXPECT_EQ(window_->ButtonModes(), CKESTREL_monitorDlg::kShowCancel | CKESTREL_monitorDlg::kShowApply);
   EXPECT_TRUE(window_->Item(CKESTREL_monitorDlg::kApply)->isVisible());
   EXPECT_FALSE(window_->Item(CKESTREL_monitorDlg::kApply)->isEnabled());
@@ -286,7 +287,7 @@ TEST_F(MainWindowTest, OkShowsAPageThatRefusesAndClosesWhenAllTakeTheirValues) {
   EXPECT_EQ(window_->Pages()[window_->CurrentPage()].source, Source::Vornex) << "the page that refused is shown";
   // The built-in configuration gives every page values it takes.
   ASSERT_TRUE(window_->ShowPage(FirstOf(Source::Vornex)));
-  ASSERT_EQ(d.m_vornex.ConfigLoadResource(d.m_board, 211), S_OK);
+  ASSERT_EQ(d.ConfigLoadResource(211), S_OK);
   window_->Command(CKESTREL_monitorDlg::kCancel);
   EXPECT_TRUE(window_->isVisible()) << "Cancel reverts the pages and leaves the window open";
   window_->Command(ui::kIdOk);

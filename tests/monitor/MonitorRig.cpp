@@ -33,7 +33,7 @@ uint32_t MonitorTest::DspWord(uint32_t address, size_t board) {
 }
 
 FakeVornexState& MonitorTest::Fake(const CBoardDevice& device) {
-  auto state = reinterpret_cast<FakeVornexStateFn>(os::GetExport(device.m_hVornex, "FakeVornex_State"));
+  auto state = reinterpret_cast<FakeVornexStateFn>(os::GetExport(device.VornexModule(), "FakeVornex_State"));
   EXPECT_NE(state, nullptr) << "the device is not bound to the stand-in library";
   return *state();
 }

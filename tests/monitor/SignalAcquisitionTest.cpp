@@ -45,7 +45,7 @@ class SignalAcquisitionTest : public MonitorTest {
     Boot();
     device_ = &Open();
     // Held in reset: no program touches what the test writes.
-    device_->m_xkestrel.Reset(0, 1);
+    device_->HoldDsp();
     ASSERT_GE(device_->MapWindow(0), 0);
   }
   void Write(uint32_t address, const std::vector<int16_t>& values) {
@@ -95,7 +95,7 @@ TEST_F(SignalAcquisitionTest, NothingIsReadWhenTheWindowDoesNotShowTheBlocks) {
   EXPECT_FALSE(SignalProgramError(*device_, adc.Program()));
   EXPECT_LT(StartSignalProgram(*device_, adc.Program()), 0);
   EXPECT_LT(RequestSignalBlocks(*device_, adc.Program()), 0);
-  ASSERT_GE(device_->MapWindow(0x60000000), 0);
+  ASSERT_GE(device_->MapWindow(boardmap::kEmifbCe0Base), 0);
   EXPECT_TRUE(adc.Capture(*device_, 0, DisplayMode::Oscilloscope).empty());
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "monitor/pages/CAdcSignalPage.h"
 #include "monitor/pages/CFilterSignalPage.h"
 #include "monitor/signal/CGraphCtrl.h"
@@ -61,7 +62,7 @@ class SignalPageTest : public DspPageTest<P> {
   // The program stops and cannot be started again by the page's interrupts:
   // the blocks and the status word are the test's from here on.
   void Freeze() {
-    Base::device_->m_xkestrel.Reset(0, 1);
+    Base::device_->HoldDsp();
     for (uint32_t i = 0; i < 4; ++i) WriteWord(sim::kProgramSignatureAddress + 4 * i, 0);
     if (Base::page_.Running()) Base::Click(CSignalPage::kStart);
   }
@@ -490,7 +491,7 @@ TEST_F(FilterVariantPageTest, MovingTheCarrierMovesThePeakByAsMuch) {
   constexpr double kClock = 80.0e6, kStepHz = 5000.0;
   Click(CSignalPage::kStart);
   device_->UnmapWindow();
-  ASSERT_GE(device_->MapWindow(CBoardDevice::kMezzanineBase), 0);
+  ASSERT_GE(device_->MapWindow(boardmap::kEmifbCe0Base), 0);
   uint32_t word = 0;
   ASSERT_GE(device_->DeviceRead(0, 0x0005, &word), 0);
   const auto step = static_cast<int32_t>(std::lround(kStepHz * 4294967296.0 / kClock));

@@ -21,7 +21,6 @@
 #include "monitor/diagnostics/TestRun.h"
 #include "monitor/diagnostics/TestRunSteps.h"
 #include "monitor/diagnostics/TestRunState.h"
-#include "monitor/diagnostics/TestWindow.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -172,7 +171,7 @@ TEST_F(SyncEngineTest, SoundFifoPassesByPciAndByEdma) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(layout_a::Mode(messages[0].second), mode);
     EXPECT_EQ(layout_a::Mode(messages[1].second), 0u);
-    EXPECT_FALSE(WindowShows(device, 0x64000000));
+    EXPECT_FALSE(device.WindowBaseIs(boardmap::kAdcFifoPort));
   }
 }
 
@@ -254,9 +253,8 @@ TEST_F(SyncEngineTest, EarlierCompletionBitDoesNotPassForTheTransfer) {
   copy.src = 0x00001000;
   copy.dst = 0x00002000;
   copy.elementCount = 4;
-  const auto b = static_cast<uint32_t>(device.m_board);
-  ASSERT_EQ(device.m_xkestrel.EDMA_SetConfig(b, 0, &copy), 0);
-  ASSERT_EQ(device.m_xkestrel.EDMA_Start(b, 0, 0), 0);
+  ASSERT_EQ(device.EdmaSetConfig(0, copy), 0);
+  ASSERT_EQ(device.EdmaStart(0, 0), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const TestContext& c = RunAdc(device, kAdcEdmaMode);
   EXPECT_EQ(c.waitStatus, 2u);

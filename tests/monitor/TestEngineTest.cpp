@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "monitor/diagnostics/AsyncBusTests.h"
 #include "monitor/diagnostics/HostTestWorker.h"
 #include "monitor/diagnostics/InternalMemoryWorker.h"
@@ -153,11 +154,11 @@ TEST_F(TestEngineTest, DroppedChipBitFailsOnlyThatChip) {
 
 TEST_F(TestEngineTest, ChipTestGivesTheStoredConfigurationBack) {
   CBoardDevice& device = Start(Board());
-  device.MapWindow(CBoardDevice::kMezzanineBase);
+  device.MapWindow(boardmap::kEmifbCe0Base);
   ASSERT_EQ(device.DeviceWrite(0, 0xF801, 0x1234), 0);
   auto config = std::make_unique<ModuleConfig>();
   config->size = VORNEX_MODULE_CONFIG_SIZE;
-  ASSERT_EQ(device.m_vornex.ConfigSave(device.m_board, config.get()), 0);
+  ASSERT_EQ(device.ConfigSave(config.get()), 0);
   device.UnmapWindow();
   RunBus(device, 5);
   EXPECT_EQ(Inspect().ChipRegister(0, 0x0001), config->chips[0].channels[0].control[1]);
@@ -354,7 +355,7 @@ TEST_F(SdramProgramTest, AProgramThatStopsCountingIsSeenToHang) {
   ASSERT_TRUE(test.Start(kSdramQuick, true));
   while (!test.Poll().advanced) std::this_thread::yield();
   // The core halted under the test: the block stands still from now on.
-  device.m_xkestrel.Reset(static_cast<uint32_t>(device.m_board), 1);
+  device.HoldDsp();
   SdramPoll poll;
   for (uint32_t i = 0; i <= kStallPolls && !poll.stalled; ++i) poll = test.Poll();
   EXPECT_TRUE(poll.stalled);

@@ -1,4 +1,4 @@
-#include "monitor/core/DmaTransfer.h"
+#include "monitor/core/DmaTransferThread.h"
 
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
@@ -27,21 +27,19 @@ DmaTransfer::~DmaTransfer() {
   }
 }
 
-bool DmaTransfer::Start(const XkestrelEntryPoints& library, uint32_t board, Direction direction, uint32_t address,
-                        uint32_t flags, std::vector<uint8_t> buffer, std::function<void()> done) {
+bool DmaTransfer::Start(CBoardDevice& device, Direction direction, uint32_t address, uint32_t flags,
+                        std::vector<uint8_t> buffer, std::function<void()> done) {
   if (Running()) return false;
   if (worker_.joinable()) worker_.join();
   auto job = std::make_shared<Job>();
   job->buffer = std::move(buffer);
   job_ = job;
-  auto read = library.DMARead;
-  auto write = library.DMAWrite;
-  worker_ = machine::StartThread(machine::Role::Host, [=, done = std::move(done)] {
+  worker_ = machine::StartThread(machine::Role::Host, [=, &device, done = std::move(done)] {
     const auto bytes = static_cast<uint32_t>(job->buffer.size());
     if (direction == Direction::kFromDsp) {
-      job->status = read ? read(board, address, bytes, flags, job->buffer.data(), 0) : E_FAIL;
+      job->status = device.DmaRead(address, bytes, flags, job->buffer.data());
     } else {
-      job->status = write ? write(board, address, bytes, flags, job->buffer.data(), 0) : E_FAIL;
+      job->status = device.DmaWrite(address, bytes, flags, job->buffer.data());
     }
     job->done.store(true);
     if (done) done();

@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "monitor/core/LibraryBinding.h"
-
 class CBoardDevice;
 
 namespace dma_rules {
@@ -46,8 +44,9 @@ class DmaTransfer {
 
   // Moves buffer.size() bytes between buffer and DSP address, then calls
   // done on the worker thread. False (nothing started) while a transfer runs.
-  bool Start(const XkestrelEntryPoints& library, uint32_t board, Direction direction, uint32_t address,
-             uint32_t flags, std::vector<uint8_t> buffer, std::function<void()> done);
+  // The device is used only as the transfer starts, on the worker thread.
+  bool Start(CBoardDevice& device, Direction direction, uint32_t address, uint32_t flags,
+             std::vector<uint8_t> buffer, std::function<void()> done);
   bool Running() const { return job_ && !job_->done.load(); }
   // A transfer has ended and is not finished yet.
   bool Done() const { return job_ && job_->done.load(); }
