@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "monitor/core/CBoardDevice.h"
+#include "monitor/diagnostics/DspResult.h"
 #include "monitor/diagnostics/TestWindow.h"
 #include "platform/io/kestrel_io.h"
 
@@ -39,4 +40,14 @@ void DspResidentTest::End() {
   device_.UnmapWindow();
   if (started_ && device_.m_xkestrel.Reset) device_.m_xkestrel.Reset(static_cast<uint32_t>(device_.m_board), 1);
   started_ = false;
+}
+
+bool DspResidentTest::End(DspResult* copy) {
+  bool copied = false;
+  if (copy) {
+    copy->Clear();
+    copied = Copy(copy->Words());
+  }
+  End();
+  return copied;
 }
