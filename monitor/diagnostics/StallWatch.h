@@ -25,10 +25,10 @@ inline constexpr StallRule kTestPageStall{kDspPollMs, 100, true};
 // step: one poll that shows no progress since the last ends the step.
 inline constexpr StallRule kRunSdramStall{100, 1, true};
 
-// The full run's DDC steps: the activity counter moves with every FIFO word
-// of a running program 200, but a slow poll may see it where it was; more
-// than five polls 10 ms apart within one repetition that find it where the
-// poll before left it end the step, whether or not it moved in between.
+// The full run's DDC steps: a repetition is short (5 or 16 passes) and the
+// run must go on to its next step, so more than five polls 10 ms apart within
+// one repetition that find the activity counter where the poll before left
+// it end the step, whether or not it moved in between.
 inline constexpr StallRule kRunDdcStall{10, 5 + 1, false};
 
 class StallWatch {
