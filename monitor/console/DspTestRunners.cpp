@@ -11,7 +11,7 @@
 #include "monitor/diagnostics/DdcTest.h"
 #include "monitor/diagnostics/SdramTest.h"
 #include "monitor/diagnostics/SyncTestReport.h"
-#include "monitor/diagnostics/TestRunReports.h"
+#include "monitor/diagnostics/SingleRunReports.h"
 #include "platform/clock/MachineClock.h"
 
 namespace console {
@@ -32,24 +32,31 @@ bool PollRun(Session& session, bool started, PollOnce pollOnce) {
   return false;
 }
 
+// The outcome of a run ended into its result copy; waitedInVain is the
+// engine's verdict on the run's last poll.
+TestOutcome Outcome(const ConsoleTest& test, bool stopped, const DspResult& result, bool waitedInVain) {
+  TestOutcome outcome(test.name);
+  outcome.stopped = stopped;
+  outcome.errors = result.ErrorCount();
+  outcome.words = result.WordsTested();
+  outcome.timeout = waitedInVain;
+  outcome.text = outcome.timeout ? Text(kWaitErrorText) : ErrorsText(outcome.errors);
+  return outcome;
+}
+
 }  // namespace
 
 std::vector<TestOutcome> RunSdram(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report) {
   SdramTest sdram(session.Device());
-  TestOutcome outcome(test.name);
   SdramPoll poll;
-  outcome.stopped = PollRun(session, sdram.Start(test.row->singleMode, false), [&] {
+  const bool stopped = PollRun(session, sdram.Start(test.row->singleMode, false), [&] {
     poll = sdram.Poll();
     bar.Show(test.name, poll.percent, ErrorsText(poll.errors));
     return SdramRunEnds(poll, true);
   });
-  auto result = std::make_unique<SdramResult>();
+  auto result = std::make_unique<DspResult>(kSdramResultArea);
   const bool copied = sdram.End(result.get());
-  if (!copied) result->Clear();
-  outcome.errors = result->ErrorCount();
-  outcome.words = result->WordsTested();
-  outcome.timeout = SdramWaitedInVain(copied, poll);
-  outcome.text = outcome.timeout ? Text(kWaitErrorText) : ErrorsText(outcome.errors);
+  TestOutcome outcome = Outcome(test, stopped, *result, SdramWaitedInVain(copied, poll));
   if (outcome.errors != 0) NoteReport(outcome, report, WriteSdramTestReport(report, Title(test), *result));
   return {outcome};
 }
@@ -57,21 +64,15 @@ std::vector<TestOutcome> RunSdram(Session& session, const ConsoleTest& test, Pro
 std::vector<TestOutcome> RunDdc(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report) {
   const DdcTestSpec& spec = *DdcTestOf(test.row->runState);
   DdcTest ddc(session.Device());
-  TestOutcome outcome(test.name);
   DdcPoll poll;
-  outcome.stopped = PollRun(session, ddc.Start(PageRun(spec, false)), [&] {
+  const bool stopped = PollRun(session, ddc.Start(PageRun(spec, false)), [&] {
     poll = ddc.Poll(false);
     bar.Show(test.name, poll.percent, ErrorsText(poll.errors));
-    return poll.percent == 100 || poll.stalled;
+    return DdcRunEnds(poll, true);
   });
-  auto result = std::make_unique<DdcResult>();
+  auto result = std::make_unique<DspResult>(kDdcResultArea);
   const bool copied = ddc.End(result.get());
-  if (!copied) result->Clear();
-  outcome.errors = result->ErrorCount();
-  outcome.words = result->WordsTested();
-  // A run that could not start, or whose program stopped working, has not passed.
-  outcome.timeout = !copied || poll.stalled;
-  outcome.text = outcome.timeout ? Text(kWaitErrorText) : ErrorsText(outcome.errors);
+  TestOutcome outcome = Outcome(test, stopped, *result, DdcWaitedInVain(copied, poll));
   if (outcome.errors != 0) {
     const auto context = std::make_unique<TestContext>();
     NoteReport(outcome, report,

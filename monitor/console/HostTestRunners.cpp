@@ -13,7 +13,7 @@
 #include "monitor/diagnostics/HostTestWorker.h"
 #include "monitor/diagnostics/InternalMemoryWorker.h"
 #include "monitor/diagnostics/SyncTestReport.h"
-#include "monitor/diagnostics/TestRunReports.h"
+#include "monitor/diagnostics/SingleRunReports.h"
 
 namespace console {
 namespace {
@@ -69,14 +69,14 @@ std::vector<TestOutcome> RunBus(Session& session, const ConsoleTest& test, Progr
 std::vector<TestOutcome> RunAdcFifo(Session& session, const ConsoleTest& test, ProgressBar& bar,
                                     CTestReport& report) {
   const uint32_t mode = test.row->singleMode;
-  auto none = std::make_unique<DdcResult>();
+  const DspResult none(kDdcResultArea);
   return {RunLayoutA(
       session, test, bar, report, kFifoBlockWords,
       [mode](TestContext& context, TestProgressSink& sink, PendingCounter& pending) {
         RunAdcFifoTest(context, mode, sink, pending);
       },
       [&](CTestReport& r, const TestContext& c) {
-        return WriteSyncReport(r, Title(test), {SyncLastRun::Kind::Adc, mode}, c, *none);
+        return WriteSyncReport(r, Title(test), {SyncLastRun::Kind::Adc, mode}, c, none);
       })};
 }
 

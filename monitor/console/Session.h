@@ -27,7 +27,7 @@ class Session {
 
   int32_t Board() const { return board_; }
   // The set-up board; throws ConsoleError (exit 2, the monitor's start-up
-  // message) when it cannot be had. Leaves the DMA page first.
+  // message) when it cannot be had. Leaves the PCI-master page first.
   CBoardDevice& Device();
   // The board as the PCI-master page has it while shown: program 198 running,
   // the window at DSP address 0. Consecutive DMA commands stay on the page,

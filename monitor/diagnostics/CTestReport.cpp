@@ -107,6 +107,16 @@ class CTestReport::Text {
     Put("<samp><span style=\"font-family: monospace;\">\n");
   }
   void Tail() { Put("</samp><br><br>\n</body></html>\n"); }
+  // The first count entries, two to a line: address, value written, value read.
+  template <typename Entry>
+  void EntryPairs(std::span<const Entry> entries, size_t count, uint32_t baseAddress) {
+    for (size_t i = 0; i < count; ++i) {
+      Step(i);
+      const Entry& e = entries[i];
+      Format("0x%08X: 0x%08X - 0x%08X%s\n", baseAddress + e.address, e.expected, e.read, kNbsp5);
+      if (i % 2 == 1) Put("<br>\n");
+    }
+  }
 
   // The bytes of the file: Windows-1251, CR LF.
   std::optional<std::string> Bytes() const {
@@ -245,13 +255,7 @@ bool CTestReport::WriteMemoryReport(const std::string& title, int64_t wordsTeste
   text.Head(title, made_);
   text.Format(kMemoryCounts, static_cast<long long>(errorCount), static_cast<long long>(wordsTested));
   text.Body();
-  const size_t count = Clamp(errorCount, std::min<size_t>(entries.size(), kMemEntries));
-  for (size_t i = 0; i < count; ++i) {
-    text.Step(i);
-    const MemErrorEntry& e = entries[i];
-    text.Format("0x%08X: 0x%08X - 0x%08X%s\n", baseAddress + e.address, e.expected, e.read, kNbsp5);
-    if (i % 2 == 1) text.Put("<br>\n");
-  }
+  text.EntryPairs(entries, Clamp(errorCount, std::min<size_t>(entries.size(), kMemEntries)), baseAddress);
   text.Tail();
   return Finish(text);
 }
@@ -266,12 +270,7 @@ bool CTestReport::WriteSdramReport(const std::string& title, int64_t wordsTested
   text.Body();
   text.Put(kSdramLegend);
   text.Put(kRule);
-  for (size_t i = 0; i < count; ++i) {
-    text.Step(i);
-    const DspErrorEntry& e = entries[i];
-    text.Format("0x%08X: 0x%08X - 0x%08X%s\n", baseAddress + e.address, e.expected, e.read, kNbsp5);
-    if (i % 2 == 1) text.Put("<br>\n");
-  }
+  text.EntryPairs(entries, count, baseAddress);
   text.Tail();
   return Finish(text);
 }

@@ -30,13 +30,8 @@ DdcRun PageRun(const DdcTestSpec& spec, bool loop) {
   return {spec.command, spec.a, spec.b, loop ? kDdcLoopPasses : kDdcSinglePasses, spec.prepareModule};
 }
 
-std::span<const DspErrorEntry> DdcResult::Entries() const {
-  const auto* first = reinterpret_cast<const DspErrorEntry*>(&words_[kEntries / 4]);
-  return {first, std::min<size_t>(EntryCount(), kAreaEntries)};
-}
-
-int64_t DdcResult::WordsTested() const {
-  return static_cast<int64_t>(uint64_t{Word(kPassesDone)} * kDdcPassWords + Word(kWordsDone));
+int64_t DdcWordsTested(const DspResult& r) {
+  return static_cast<int64_t>(uint64_t{r.Word(kPassesDone)} * kDdcPassWords + r.Word(kWordsDone));
 }
 
 uint32_t DdcPercent(uint32_t passes, bool loop) {
@@ -77,6 +72,6 @@ DdcPoll DdcTest::Poll(bool loop) {
   return poll;
 }
 
-bool DdcTest::End(DdcResult* copy) {
+bool DdcTest::End(DspResult* copy) {
   return dsp_.End(copy);
 }

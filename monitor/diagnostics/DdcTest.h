@@ -12,10 +12,10 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
-#include "monitor/diagnostics/CTestReport.h"
 #include "monitor/diagnostics/DspResidentTest.h"
+#include "monitor/diagnostics/DspResult.h"
+#include "monitor/diagnostics/StallWatch.h"
 
 inline constexpr uint32_t kDdcProgram = 200;
 inline constexpr uint32_t kModuleConfiguration = 211;
@@ -27,8 +27,6 @@ inline constexpr uint32_t kCommand = 0x00010000, kPasses = 0x00010004, kA = 0x00
                           kWordsDone = 0x00010010, kPassesDone = 0x00010014, kActivity = 0x00010018,
                           kErrors = 0x000100A0, kEntryCount = 0x000100A4, kEntries = 0x000100B0;
 inline constexpr uint32_t kResultBytes = 0x140F0;
-// Entries the copied area holds.
-inline constexpr uint32_t kAreaEntries = (kResultBytes - kEntries) / 16;
 }  // namespace ddc_block
 
 // What one run of program 200 is asked to do.
@@ -49,23 +47,18 @@ extern const std::array<DdcTestSpec, 4> kDdcTests;
 const DdcTestSpec* DdcTestOf(uint32_t code);
 DdcRun PageRun(const DdcTestSpec& spec, bool loop);
 
-// The copy of DSP 0x00000000-0x000140EF taken when a run ends with errors or
-// is stopped; the report reads the block and the entries from it.
-class DdcResult {
- public:
-  std::span<uint32_t> Words() { return words_; }
-  void Clear() { words_.fill(0); }
-  uint32_t Word(uint32_t dspAddress) const { return words_[dspAddress / 4]; }
-  uint32_t ErrorCount() const { return Word(ddc_block::kErrors); }
-  // What the DSP claims, unchecked; Entries() holds no more than the area.
-  uint32_t EntryCount() const { return Word(ddc_block::kEntryCount); }
-  std::span<const DspErrorEntry> Entries() const;
-  // passes completed x 2048 + words done.
-  int64_t WordsTested() const;
+// Words tested by the run a result copy holds: passes completed x 2048 +
+// words done.
+int64_t DdcWordsTested(const DspResult& result);
 
- private:
-  std::array<uint32_t, ddc_block::kResultBytes / 4> words_{};
-};
+// The result area: DSP 0x00000000-0x000140EF, copied when a run ends with
+// errors or is stopped.
+inline constexpr ResultArea kDdcResultArea{ddc_block::kResultBytes, ddc_block::kErrors, ddc_block::kEntryCount,
+                                           ddc_block::kEntries, &DdcWordsTested};
+namespace ddc_block {
+// Entries the copied area holds.
+inline constexpr uint32_t kAreaEntries = AreaEntries(kDdcResultArea);
+}  // namespace ddc_block
 
 // The bar of a run: a single run's passes of 16; a loop run's passes
 // mod 1000, one percent per ten passes.
@@ -76,9 +69,14 @@ struct DdcPoll {
   uint32_t passes = 0;
   uint32_t errors = 0;
   uint32_t percent = 0;    // single: passes of 16; loop: passes mod 1000 in tenths
-  bool stalled = false;    // the activity counter stood still for kDdcStallPolls polls
+  bool stalled = false;    // the activity counter stood still by kTestPageStall
 };
-inline constexpr uint32_t kDdcStallPolls = 100;
+
+// A single run ends when its passes are done; any run ends when it hangs.
+constexpr bool DdcRunEnds(const DdcPoll& poll, bool single) { return (single && poll.percent == 100) || poll.stalled; }
+// A run that could not start (nothing to copy) or whose program stopped
+// working has not passed: it waited in vain.
+constexpr bool DdcWaitedInVain(bool copied, const DdcPoll& poll) { return !copied || poll.stalled; }
 
 // Whether the mezzanine answers as one (the window is left at 0x60000000):
 // only then may the DDC tests run.
@@ -100,10 +98,10 @@ class DdcTest {
   uint32_t ReadWord(uint32_t dspAddress) const { return dsp_.ReadWord(dspAddress); }
   // Ends the run: copies the result area when asked (and the window is
   // mapped), unmaps, resets the DSP. False when nothing could be copied.
-  bool End(DdcResult* copy);
+  bool End(DspResult* copy);
 
  private:
   CBoardDevice& device_;
   DspResidentTest dsp_;
-  StallWatch stall_{kDdcStallPolls};
+  StallWatch stall_{kTestPageStall};
 };

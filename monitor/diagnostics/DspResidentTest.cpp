@@ -4,6 +4,7 @@
 
 #include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
+#include "monitor/diagnostics/DspResult.h"
 
 bool DspResidentTest::Start(uint32_t program, std::span<const BlockWord> params, std::span<const BlockWord> last) {
   started_ = true;
@@ -33,4 +34,14 @@ void DspResidentTest::End() {
   device_.UnmapWindow();
   if (started_) device_.HoldDsp();
   started_ = false;
+}
+
+bool DspResidentTest::End(DspResult* copy) {
+  bool copied = false;
+  if (copy) {
+    copy->Clear();
+    copied = Copy(copy->Words());
+  }
+  End();
+  return copied;
 }

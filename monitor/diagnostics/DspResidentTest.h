@@ -9,6 +9,7 @@
 #include <utility>
 
 class CBoardDevice;
+class DspResult;
 
 inline constexpr uint32_t kDspTestBlock = 0x00010000;
 inline constexpr uint32_t kDspPollTimer = 100;
@@ -16,27 +17,6 @@ inline constexpr int kDspPollMs = 100;
 
 // One word of the block: DSP address and value, written in the order given.
 using BlockWord = std::pair<uint32_t, uint32_t>;
-
-// Tells a program that has stopped working: the value a poll sees (its
-// progress, its activity counter) stood still for `limit` polls in a row.
-class StallWatch {
- public:
-  explicit StallWatch(uint32_t limit) : limit_(limit) {}
-  void Restart() {
-    last_ = 0;
-    still_ = 0;
-  }
-  bool Stalled(uint64_t seen) {
-    still_ = seen == last_ ? still_ + 1 : 0;
-    last_ = seen;
-    return still_ >= limit_;
-  }
-
- private:
-  uint32_t limit_;
-  uint64_t last_ = 0;
-  uint32_t still_ = 0;
-};
 
 class DspResidentTest {
  public:
@@ -57,17 +37,8 @@ class DspResidentTest {
   // Unmaps the window and resets the DSP.
   void End();
   // Ends the run; before that, when copy is given, clears it and copies the
-  // result block into it. True when a block was copied.
-  template <typename Result>
-  bool End(Result* copy) {
-    bool copied = false;
-    if (copy) {
-      copy->Clear();
-      copied = Copy(copy->Words());
-    }
-    End();
-    return copied;
-  }
+  // result area into it. True when a block was copied.
+  bool End(DspResult* copy);
 
  private:
   CBoardDevice& device_;

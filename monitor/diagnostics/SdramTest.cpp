@@ -4,11 +4,6 @@
 
 using namespace sdram_block;
 
-std::span<const DspErrorEntry> SdramResult::Entries() const {
-  const auto* first = reinterpret_cast<const DspErrorEntry*>(&words_[kEntries / 4]);
-  return {first, std::min<size_t>(EntryCount(), kSdramEntries)};
-}
-
 uint64_t SdramWordsDone(uint32_t start, uint32_t end, uint32_t passesDone, uint32_t progress) {
   const uint64_t passLength = uint64_t{end - start} / 4;
   uint64_t inPass = std::min<uint64_t>(progress, passLength);
@@ -16,8 +11,8 @@ uint64_t SdramWordsDone(uint32_t start, uint32_t end, uint32_t passesDone, uint3
   return passLength * passesDone + inPass;
 }
 
-int64_t SdramResult::WordsTested() const {
-  return static_cast<int64_t>(SdramWordsDone(Word(kStart), Word(kEnd), Word(kPassesDone), Word(kProgress)));
+int64_t SdramWordsTested(const DspResult& r) {
+  return static_cast<int64_t>(SdramWordsDone(r.Word(kStart), r.Word(kEnd), r.Word(kPassesDone), r.Word(kProgress)));
 }
 
 bool SdramTest::Start(uint32_t command, bool loop) {
@@ -43,6 +38,6 @@ SdramPoll SdramTest::Poll() {
   return poll;
 }
 
-bool SdramTest::End(SdramResult* copy) {
+bool SdramTest::End(DspResult* copy) {
   return dsp_.End(copy);
 }

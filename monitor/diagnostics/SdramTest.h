@@ -6,12 +6,11 @@
 //   0x00010024 passes completed   0x00010030 error count   0x00010034 entries recorded
 //   0x00010040 .. 0x0001403F up to 1024 entries {address, written, read, unused}
 
-#include <array>
 #include <cstdint>
-#include <span>
 
-#include "monitor/diagnostics/CTestReport.h"
 #include "monitor/diagnostics/DspResidentTest.h"
+#include "monitor/diagnostics/DspResult.h"
+#include "monitor/diagnostics/StallWatch.h"
 
 inline constexpr uint32_t kSdramProgram = 206;
 inline constexpr uint32_t kSdramQuick = 1, kSdramFull = 2;
@@ -33,35 +32,23 @@ inline constexpr uint32_t kResultBytes = 0x14040;
 // bits, so a 128 MB range cannot overflow.
 uint64_t SdramWordsDone(uint32_t start, uint32_t end, uint32_t passesDone, uint32_t progress);
 
-// The copy of DSP 0x00000000-0x0001403F taken when a run ends with errors or
-// is stopped; the report reads the block and the entries from it.
-class SdramResult {
- public:
-  std::span<uint32_t> Words() { return words_; }
-  void Clear() { words_.fill(0); }
+// Words tested by the run a result copy holds: ((end - start) x passes
+// completed) / 4 + progress count.
+int64_t SdramWordsTested(const DspResult& result);
 
-  uint32_t Word(uint32_t dspAddress) const { return words_[dspAddress / 4]; }
-  uint32_t ErrorCount() const { return Word(sdram_block::kErrors); }
-  // What the DSP claims, unchecked; Entries() holds at most kSdramEntries.
-  uint32_t EntryCount() const { return Word(sdram_block::kEntryCount); }
-  std::span<const DspErrorEntry> Entries() const;
-  // ((end - start) x passes completed) / 4 + progress count.
-  int64_t WordsTested() const;
-
- private:
-  std::array<uint32_t, sdram_block::kResultBytes / 4> words_{};
-};
+// The result area: DSP 0x00000000-0x0001403F, copied when a run ends with
+// errors or is stopped.
+inline constexpr ResultArea kSdramResultArea{sdram_block::kResultBytes, sdram_block::kErrors,
+                                             sdram_block::kEntryCount, sdram_block::kEntries, &SdramWordsTested};
+static_assert(AreaEntries(kSdramResultArea) == kSdramEntries);
 
 // What a poll of the live block shows.
 struct SdramPoll {
   uint32_t percent = 0;  // of the current pass, at most 100
   uint32_t errors = 0;
   bool advanced = false;  // the program has shown any progress since the start
-  bool stalled = false;   // no change for kStallPolls polls: the program hangs
+  bool stalled = false;   // the progress stood still by kTestPageStall: the program hangs
 };
-
-// Ten seconds of polls without a step: far beyond the time of 512 words.
-inline constexpr uint32_t kStallPolls = 100;
 
 // A single run ends when its pass is complete; any run ends when it hangs.
 constexpr bool SdramRunEnds(const SdramPoll& poll, bool single) { return (single && poll.percent == 100) || poll.stalled; }
@@ -79,10 +66,10 @@ class SdramTest {
   uint32_t ReadWord(uint32_t dspAddress) const { return dsp_.ReadWord(dspAddress); }
   // Ends the run: copies the result area when asked (and the window is
   // mapped), unmaps, resets the DSP. False when nothing could be copied.
-  bool End(SdramResult* copy);
+  bool End(DspResult* copy);
 
  private:
   DspResidentTest dsp_;
   bool advanced_ = false;
-  StallWatch stall_{kStallPolls};
+  StallWatch stall_{kTestPageStall};
 };

@@ -13,7 +13,7 @@ uint32_t SyncReportTitle(const SyncLastRun& lastRun) {
 }
 
 bool WriteSyncReport(CTestReport& report, const std::string& title, const SyncLastRun& lastRun,
-                     const TestContext& c, const DdcResult& r) {
+                     const TestContext& c, const DspResult& r) {
   if (SyncReportTitle(lastRun) == 0) return false;
   if (lastRun.kind == SyncLastRun::Kind::Adc) {
     const uint32_t words = std::min<uint32_t>(c.wordCount, kTestWords);

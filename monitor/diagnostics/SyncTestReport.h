@@ -16,4 +16,4 @@ uint32_t SyncReportTitle(const SyncLastRun& lastRun);
 // context (its words count from readBack[2] - 2), a DDC test from its copied
 // result. False when there is no report for lastRun or it was not written.
 bool WriteSyncReport(CTestReport& report, const std::string& title, const SyncLastRun& lastRun,
-                     const TestContext& context, const DdcResult& result);
+                     const TestContext& context, const DspResult& result);

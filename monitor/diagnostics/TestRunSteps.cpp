@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kPaceMs = 10, kSdramPollMs = 100;
+constexpr uint32_t kPaceMs = 10;
 constexpr uint32_t kBlocks = 256;
 constexpr uint32_t BlockPercent(uint32_t b) { return (100 * b) >> 8; }
 
@@ -44,17 +44,14 @@ std::vector<std::unique_ptr<BusWordTest>> BusTests(CBoardDevice& device, std::in
 
 enum class DdcWait { Done, Stopped, Idle };
 
-// Polls every 10 ms until the program has completed passes; more than five
-// polls without a change of its activity counter mean it has stopped working.
+// Polls until the program has completed passes, or its activity counter
+// says by kRunDdcStall that it has stopped working.
 DdcWait WaitForPasses(const RunStep& step, const DdcTest& test, uint32_t passes) {
-  constexpr uint32_t kIdleLimit = 5;
-  uint32_t previous = 0, idle = 0;
+  StallWatch idle(kRunDdcStall);
   for (;;) {
-    if (step.Stopped(kPaceMs)) return DdcWait::Stopped;
+    if (step.Stopped(kRunDdcStall.pollMs)) return DdcWait::Stopped;
     if (test.ReadWord(ddc_block::kPassesDone) >= passes) return DdcWait::Done;
-    const uint32_t activity = test.ReadWord(ddc_block::kActivity);
-    if (activity == previous && ++idle > kIdleLimit) return DdcWait::Idle;
-    previous = activity;
+    if (idle.Stalled(test.ReadWord(ddc_block::kActivity))) return DdcWait::Idle;
   }
 }
 
@@ -123,22 +120,22 @@ StepResult RunInternalMemoryStep(const RunStep& step) {
   return StepResult::Completed;
 }
 
-// Program 206's quick test over the 128 MB, polled every 100 ms; a poll that
-// shows no progress since the last ends the step on its time-out.
+// Program 206's quick test over the 128 MB; a stall of the words done by
+// kRunSdramStall ends the step on its time-out.
 StepResult RunSdramStep(const RunStep& step) {
   SdramTest test(step.Device());
   if (!test.Start(kSdramQuick, false)) return StepResult::SetUpFailed;
   constexpr uint64_t kUnits = kSdramRangeEnd >> 2;
-  uint64_t previous = 0;
+  StallWatch stall(kRunSdramStall);
   uint32_t reported = 0;
-  while (!step.Stopped(kSdramPollMs)) {
+  while (!step.Stopped(kRunSdramStall.pollMs)) {
     const uint64_t done = SdramWordsDone(0, kSdramRangeEnd, test.ReadWord(sdram_block::kPassesDone),
                                          test.ReadWord(sdram_block::kProgress));
     const uint32_t errors = test.ReadWord(sdram_block::kErrors);
     const auto percent = static_cast<uint32_t>(done * 100 / kUnits);
     const int64_t fresh = int64_t{errors} - reported;
     reported = errors;
-    if (done == previous) {
+    if (stall.Stalled(done)) {
       step.Post(2, percent + kRunTimedOut, fresh);
       return StepResult::Completed;
     }
@@ -147,7 +144,6 @@ StepResult RunSdramStep(const RunStep& step) {
       step.Post(2, 100, 0);
       return StepResult::Completed;
     }
-    previous = done;
   }
   return StepResult::Stopped;
 }

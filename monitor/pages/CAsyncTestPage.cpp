@@ -5,7 +5,7 @@
 #include "monitor/diagnostics/AsyncBusTests.h"
 #include "monitor/pages/DialogReportProgress.h"
 #include "monitor/diagnostics/TestPageRules.h"
-#include "monitor/diagnostics/TestRunReports.h"
+#include "monitor/diagnostics/SingleRunReports.h"
 
 using namespace test_page;
 

@@ -5,7 +5,7 @@
 #include "monitor/pages/DialogReportProgress.h"
 #include "monitor/diagnostics/InternalMemoryWorker.h"
 #include "monitor/diagnostics/TestPageRules.h"
-#include "monitor/diagnostics/TestRunReports.h"
+#include "monitor/diagnostics/SingleRunReports.h"
 #include "platform/ui/StringTable.h"
 
 using namespace test_page;
@@ -16,9 +16,7 @@ bool IsSdramRow(const TestRow& row) { return &row >= &kMemoryRows[kSdramRow]; }
 }  // namespace
 
 CMemoryTestPage::CMemoryTestPage()
-    : CTestPage(kTemplateId),
-      m_context(std::make_unique<MemTestContext>()),
-      m_sdramResult(std::make_unique<SdramResult>()) {}
+    : CTestPage(kTemplateId), m_context(std::make_unique<MemTestContext>()) {}
 
 CMemoryTestPage::~CMemoryTestPage() {
   m_context->stopEvent = true;
@@ -103,10 +101,10 @@ void CMemoryTestPage::StartOrStopSdram(const TestRow& row) {
 
 void CMemoryTestPage::EndSdram(const TestRow& row, const SdramPoll& poll) {
   KillTimer(kDspPollTimer);
-  const bool copied = m_sdram && m_sdram->End(m_sdramResult.get());
-  if (!copied) m_sdramResult->Clear();
+  const bool copied = m_sdram && m_sdram->End(&m_sdramResult);
+  if (!copied) m_sdramResult.Clear();
   m_sdram.reset();
-  const uint32_t errors = m_sdramResult->ErrorCount();
+  const uint32_t errors = m_sdramResult.ErrorCount();
   m_lastRun = row.runState;
   m_hasErrors = errors != 0;
   m_reportShown = false;
@@ -155,7 +153,7 @@ const TestRow* CMemoryTestPage::ReportRow() const {
 }
 
 void CMemoryTestPage::OnReport() {
-  if ((m_context->errorCount.load() == 0 && m_sdramResult->ErrorCount() == 0) || m_lastRun == 0) return;
+  if ((m_context->errorCount.load() == 0 && m_sdramResult.ErrorCount() == 0) || m_lastRun == 0) return;
   const TestRow* row = ReportRow();
   if (!row) return;
   if (!m_reportShown) {
@@ -173,5 +171,5 @@ void CMemoryTestPage::OnReport() {
 bool CMemoryTestPage::WriteReport(const TestRow& row) {
   const std::string title = Text(row.reportTitle).toStdString();
   if (!IsSdramRow(row)) return WriteInternalMemoryReport(m_report, title, *m_context);
-  return WriteSdramTestReport(m_report, title, *m_sdramResult);
+  return WriteSdramTestReport(m_report, title, m_sdramResult);
 }

@@ -27,7 +27,7 @@ class CMemoryTestPage : public CTestPage {
   bool HasErrors() const { return m_hasErrors; }
   // Read only between runs.
   const MemTestContext& Context() const { return *m_context; }
-  const SdramResult& Sdram() const { return *m_sdramResult; }
+  const DspResult& Sdram() const { return m_sdramResult; }
   CTestReport& Report() { return m_report; }
 
  protected:
@@ -47,7 +47,7 @@ class CMemoryTestPage : public CTestPage {
   void Refresh();
 
   std::unique_ptr<MemTestContext> m_context;
-  std::unique_ptr<SdramResult> m_sdramResult;
+  DspResult m_sdramResult{kSdramResultArea};
   std::unique_ptr<SdramTest> m_sdram;
   TestWorker m_worker;
   CTestReport m_report;

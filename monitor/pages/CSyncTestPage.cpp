@@ -20,7 +20,7 @@ bool IsDdcRow(const TestRow& row) { return &row >= &kSyncRows[kSyncDdcRow]; }
 }  // namespace
 
 CSyncTestPage::CSyncTestPage()
-    : CTestPage(kTemplateId), m_context(std::make_unique<TestContext>()), m_ddcResult(std::make_unique<DdcResult>()) {}
+    : CTestPage(kTemplateId), m_context(std::make_unique<TestContext>()) {}
 
 CSyncTestPage::~CSyncTestPage() {
   m_context->mode = 0;
@@ -102,7 +102,7 @@ void CSyncTestPage::OnProgress(ui::WParam wParam, ui::LParam lParam) {
 }
 
 void CSyncTestPage::StartOrStopDdc(const TestRow& row) {
-  if (m_runState == row.runState || m_runState == row.loopRunState) return EndDdc(row, false);
+  if (m_runState == row.runState || m_runState == row.loopRunState) return EndDdc(row, DdcPoll{});
   const DdcTestSpec* spec = DdcTestOf(row.runState);
   if (m_runState != kRunIdle || !m_pDevice || !m_mezzaninePresent || !spec || !m_worker.WaitFor(kWorkerWaitMs))
     return;
@@ -117,23 +117,22 @@ void CSyncTestPage::StartOrStopDdc(const TestRow& row) {
     // The skew of the chips' data has nothing to run on without its module
     // configuration: that run ends at once, back to idle. Any other row
     // stays in its run state, so its button ends it.
-    if (spec->prepareModule) return EndDdc(row, false);
+    if (spec->prepareModule) return EndDdc(row, DdcPoll{});
   }
   SetTimer(kDspPollTimer, kDspPollMs);
 }
 
-void CSyncTestPage::EndDdc(const TestRow& row, bool timedOut) {
+void CSyncTestPage::EndDdc(const TestRow& row, const DdcPoll& poll) {
   KillTimer(kDspPollTimer);
-  const bool copied = m_ddc && m_ddc->End(m_ddcResult.get());
-  if (!copied) m_ddcResult->Clear();
+  const bool copied = m_ddc && m_ddc->End(&m_ddcResult);
+  if (!copied) m_ddcResult.Clear();
   m_ddc.reset();
-  const uint32_t errors = m_ddcResult->ErrorCount();
+  const uint32_t errors = m_ddcResult.ErrorCount();
   m_lastRun = {SyncLastRun::Kind::Ddc, row.runState};
   m_hasErrors = errors != 0;
   m_reportShown = false;
   m_runState = kRunIdle;
-  // A run that could not start, or whose program stopped working, has not passed.
-  SetStatus(*this, row.text, !copied || timedOut ? Text(kWaitErrorText) : ErrorsText(errors, true));
+  SetStatus(*this, row.text, DdcWaitedInVain(copied, poll) ? Text(kWaitErrorText) : ErrorsText(errors, true));
   Refresh();
 }
 
@@ -144,7 +143,7 @@ void CSyncTestPage::OnTimer(uint32_t id) {
   const bool loop = m_runState == row->loopRunState;
   const DdcPoll poll = m_ddc->Poll(loop);
   SetBar(*this, row->bar, static_cast<int>(poll.percent));
-  if ((!loop && poll.percent == 100) || poll.stalled) return EndDdc(*row, poll.stalled);
+  if (DdcRunEnds(poll, !loop)) return EndDdc(*row, poll);
   SetStatus(*this, row->text, ErrorsText(poll.errors, false));
 }
 
@@ -159,7 +158,7 @@ void CSyncTestPage::OnReport() {
   DialogReportProgress progress(window());
   m_report.SetProgress(&progress);
   ShowReport(*this, m_report, m_reportShown, [&] {
-    return WriteSyncReport(m_report, Text(title).toStdString(), m_lastRun, *m_context, *m_ddcResult);
+    return WriteSyncReport(m_report, Text(title).toStdString(), m_lastRun, *m_context, m_ddcResult);
   });
   m_report.SetProgress(nullptr);
   m_runState = kRunIdle;

@@ -28,7 +28,7 @@ class CSyncTestPage : public CTestPage {
   bool MezzaninePresent() const { return m_mezzaninePresent; }
   // Read only between runs.
   const TestContext& Context() const { return *m_context; }
-  const DdcResult& Result() const { return *m_ddcResult; }
+  const DspResult& Result() const { return m_ddcResult; }
   CTestReport& Report() { return m_report; }
   // One counter for every page of this kind.
   static PendingCounter s_pending;
@@ -41,14 +41,15 @@ class CSyncTestPage : public CTestPage {
  private:
   void StartOrStopAdc(const TestRow& row);
   void StartOrStopDdc(const TestRow& row);
-  // Ends the DDC run: results copied, window unmapped, DSP reset.
-  void EndDdc(const TestRow& row, bool timedOut);
+  // Ends the DDC run: results copied, window unmapped, DSP reset; poll is
+  // the run's last (none when it was stopped or could not start).
+  void EndDdc(const TestRow& row, const DdcPoll& poll);
   void OnProgress(ui::WParam wParam, ui::LParam lParam) override;
   void OnReport();
   void Refresh();
 
   std::unique_ptr<TestContext> m_context;
-  std::unique_ptr<DdcResult> m_ddcResult;
+  DspResult m_ddcResult{kDdcResultArea};
   std::unique_ptr<DdcTest> m_ddc;
   TestWorker m_worker;
   CTestReport m_report;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -72,6 +73,33 @@ std::string KestrelTest::File(const std::string& name, const std::string& bytes)
 }
 
 Outcome KestrelTest::Kestrel(const std::vector<std::string>& args, const std::string& stdinText) {
+  return Run(args, stdinText, nullptr);
+}
+
+Outcome KestrelTest::KestrelStoppedOnProgress(const std::vector<std::string>& args, const std::string& shown) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    ADD_FAILURE() << "no pipe for the progress bars";
+    return {};
+  }
+  std::FILE* progress = ::fdopen(fds[1], "w");
+  // Reads to the end, so the program never waits on a full pipe.
+  std::thread watcher([this, fd = fds[0], shown] {
+    std::string drawn;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+      drawn.append(buffer, static_cast<size_t>(n));
+      if (drawn.find(shown) != std::string::npos) stop_ = true;
+    }
+    ::close(fd);
+  });
+  Outcome run = Run(args, "", progress);
+  std::fclose(progress);
+  watcher.join();
+  return run;
+}
+
+Outcome KestrelTest::Run(const std::vector<std::string>& args, const std::string& stdinText, std::FILE* progress) {
   console::ConsoleIo io;
   io.out = std::tmpfile();
   io.err = std::tmpfile();
@@ -79,6 +107,7 @@ Outcome KestrelTest::Kestrel(const std::vector<std::string>& args, const std::st
   std::fputs(stdinText.c_str(), io.in);
   std::rewind(io.in);
   io.stop = &stop_;
+  io.progress = progress;
   Outcome run;
   run.status = console::RunConsole(args, io);
   run.out = ReadBack(io.out);

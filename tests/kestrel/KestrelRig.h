@@ -37,6 +37,9 @@ class KestrelTest : public testing::Test {
 
   // Runs `kestrel args...`; stdin: the text `script -` reads.
   Outcome Kestrel(const std::vector<std::string>& args, const std::string& stdinText = "");
+  // Runs `kestrel args...` with its progress bars drawn on a pipe, and stops
+  // it as Ctrl-C does once the bars drawn so far show `shown`.
+  Outcome KestrelStoppedOnProgress(const std::vector<std::string>& args, const std::string& shown);
   // A file in the test's folder with the given bytes; returns its path.
   std::string File(const std::string& name, const std::string& bytes);
   std::filesystem::path Folder();
@@ -50,6 +53,8 @@ class KestrelTest : public testing::Test {
   std::atomic<bool> stop_{false};
 
  private:
+  Outcome Run(const std::vector<std::string>& args, const std::string& stdinText, std::FILE* progress);
+
   std::unique_ptr<testing_support::DriverRig> rig_;
   std::filesystem::path folder_;
 };

@@ -3,9 +3,7 @@
 // verdict, and Ctrl-C in the full run stops it the way the page's Stop does.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "tests/kestrel/KestrelRig.h"
 #include "tests/support/ClockMode.h"
@@ -120,18 +118,13 @@ TEST_F(KestrelTest, FullRunShowsTheStepsAStalledProgramTimesOut) {
 
 TEST_F(KestrelTest, CtrlCStopsTheFullRunAndTheBoardPassesAfter) {
   Boot();
-  // Four seconds of the machine's time: the run's own steps are timed on it.
-  std::thread interrupt([this] {
-    machine::SleepFor(std::chrono::seconds(4));
-    stop_ = true;
-  });
-  const Outcome run = Kestrel({"--json", "test", "all"});
-  interrupt.join();
+  // Stopped once step 2 shows: step 1 has passed, the run stops in step 2
+  // (or in a later one, should a step end before the stop arrives), the
+  // steps after it never began.
+  const Outcome run = KestrelStoppedOnProgress({"--json", "test", "all"}, kRunSteps[1]);
   EXPECT_EQ(run.status, 1) << run.err;
   const auto tests = run.Object()["tests"];
   ASSERT_EQ(tests.size(), 8u);
-  // Step 1 takes about 2.6 s: the run stops in step 2 or 3, the steps before
-  // it passed, the steps after it never began.
   EXPECT_EQ(tests[0]["stopped"], false) << tests[0];
   EXPECT_EQ(tests[0]["errors"], 0);
   size_t firstStopped = 8;

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/StartUp.h"
@@ -18,6 +17,7 @@
 #include "monitor/pages/CMemoryTestPage.h"
 #include "monitor/diagnostics/CTestReport.h"
 #include "monitor/diagnostics/Cp1251.h"
+#include "monitor/diagnostics/TestPageRules.h"
 #include "platform/ui/ShellRecorder.h"
 #include "tests/gui/QtApp.h"
 #include "tests/kestrel/KestrelRig.h"
@@ -152,12 +152,8 @@ TEST_F(KestrelTest, AbsentChipIsRefusedBeforeAnyTestRuns) {
 
 TEST_F(KestrelTest, CtrlCStopsTheRunningTestAsThePagesStopDoes) {
   Boot();
-  std::thread interrupt([this] {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    stop_ = true;
-  });
-  const Outcome run = Kestrel({"--json", "test", "iram-full", "--loop", "0"});
-  interrupt.join();
+  // Stopped once the test's bar shows it running.
+  const Outcome run = KestrelStoppedOnProgress({"--json", "test", "iram-full", "--loop", "0"}, "iram-full");
   EXPECT_EQ(run.status, 1) << run.err;
   // The passes as they ended, the one stopped last, then their sum.
   const auto objects = run.Objects();
@@ -199,7 +195,7 @@ struct SameVerdict {
   const char* label;
   const char* test;
   bool memoryPage;
-  uint32_t button, text;
+  const TestRow* row;  // the test's row on its page
   void (*fault)(sim::Faults&);
   int errors;
 };
@@ -220,12 +216,12 @@ class SameVerdictTest : public KestrelTest, public WithQtApp, public testing::Wi
     page.SetDevice(&device);
     EXPECT_TRUE(page.Create(&host));
     page.OnSetActive();
-    qobject_cast<QAbstractButton*>(page.Item(c.button))->click();
+    qobject_cast<QAbstractButton*>(page.Item(c.row->button))->click();
     QElapsedTimer t;
     t.start();
     while (page.RunState() != 0 && t.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const QString text = page.ItemText(c.text);
+    const QString text = page.ItemText(c.row->text);
     page.OnKillActive();
     device.Shutdown();
     return text;
@@ -249,11 +245,11 @@ TEST_P(SameVerdictTest, ConsoleAndPageAgree) {
 }
 
 const SameVerdict kSameVerdicts[] = {
-    {"StuckLineOnFpga1", "fpga1", false, 1082, 1206,
+    {"StuckLineOnFpga1", "fpga1", false, &kAsyncRows[0],
      [](sim::Faults& f) { f.emifbStuckLine = sim::StuckLine{3, true}; }, 32768},
-    {"DroppedBitOnChip2", "isl2", false, 1085, 1209,
+    {"DroppedBitOnChip2", "isl2", false, &kAsyncRows[3],
      [](sim::Faults& f) { f.chipDroppedBits.push_back(sim::DroppedBit{1, 0x0001, 4}); }, 32768},
-    {"BadInternalWord", "iram-quick", true, 1220, 1206,
+    {"BadInternalWord", "iram-quick", true, &kMemoryRows[0],
      [](sim::Faults& f) { f.internalBadWords.push_back(sim::BadWord{0x8000, 0x10}); }, 1},
 };
 

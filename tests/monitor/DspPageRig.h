@@ -53,13 +53,6 @@ class DspPageTest : public MonitorTest {
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-  // Runs events until done() or the limit; the result of done().
-  static bool RunUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-  }
   size_t Messages(uint32_t id) const {
     size_t n = 0;
     for (const auto& box : shell_.messageBoxes) n += box.stringId == id;

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -18,6 +19,8 @@
 #include "common/Status.h"
 #include "common/PageMessages.h"
 #include "common/BoardMap.h"
+#include "mezzlib/pages/CConfigFilePage.h"
+#include "mezzlib/pages/CISL5216Page3.h"
 #include "monitor/app/CKESTREL_monitorDlg.h"
 #include "monitor/app/CMonitorApp.h"
 #include "monitor/app/MonitorGrab.h"
@@ -193,12 +196,12 @@ TEST_F(MainWindowTest, TheTreeSwitchesPagesAndTheShownOnePostsNothing) {
   window_->installEventFilter(&counter);
   const int control = 1;
   Tree()->setCurrentItem(window_->TreeItem(window_->Pages()[control].page));
-  RunEvents(30);
+  QCoreApplication::sendPostedEvents();  // everything the selection posted
   EXPECT_EQ(counter.count, 1);
   EXPECT_EQ(window_->CurrentPage(), control);
   Tree()->setCurrentItem(nullptr);
   Tree()->setCurrentItem(window_->TreeItem(window_->Pages()[control].page));
-  RunEvents(30);
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(counter.count, 1) << "selecting the page shown posts nothing";
   window_->removeEventFilter(&counter);
 }
@@ -209,12 +212,10 @@ TEST_F(MainWindowTest, TheTimerEnablesApplyExactlyWhileThePageIsModified) {
   ASSERT_TRUE(window_->ShowPage(module));
   QWidget* apply = window_->Item(CKESTREL_monitorDlg::kApply);
   window_->Pages()[module].page->m_bModified = true;
-  RunEvents(650);
-  EXPECT_TRUE(apply->isEnabled());
+  EXPECT_TRUE(RunUntil([&] { return apply->isEnabled(); })) << "the timer's tick enables Apply";
   QTest::mouseClick(apply, Qt::LeftButton);
   EXPECT_FALSE(window_->Pages()[module].page->m_bModified) << "Apply reached the page";
-  RunEvents(650);
-  EXPECT_FALSE(apply->isEnabled());
+  EXPECT_TRUE(RunUntil([&] { return !apply->isEnabled(); })) << "the next tick disables it";
   ASSERT_TRUE(window_->ShowPage(module + 1));
   window_->Pages()[module + 1].page->m_bModified = true;
   ASSERT_TRUE(window_->ShowPage(module + 1));
@@ -354,8 +355,7 @@ TEST_F(MainWindowTest, AnAppliedDetectorIntervalReachesTheModelsChip) {
   ASSERT_GE(detector, 0);
   ASSERT_TRUE(window_->ShowPage(detector));
   CSAPrefsSubDlg* page = window_->Pages()[detector].page;
-  constexpr uint32_t kInterval = 1041;
-  page->SetItemText(kInterval, "1000");
+  page->SetItemText(vornex::CISL5216Page3::kInterval, "1000");
   page->OnApply();
   EXPECT_TRUE(shell_.messageBoxes.empty());
   const uint32_t control = Inspect().ChipRegister(0, 0xF805);
@@ -384,22 +384,22 @@ TEST_F(MainWindowTest, AModuleFileLoadedOnTheModulePageRefreshesThePagesBelow) {
   ASSERT_GE(detector, 0);
   CSAPrefsSubDlg* modulePage = window_->Pages()[module].page;
   CSAPrefsSubDlg* detectorPage = window_->Pages()[detector].page;
-  constexpr uint32_t kInterval = 1041, kLoad = 1074, kSave = 1075;
+  using vornex::CConfigFilePage, vornex::CISL5216Page3;
   const std::string path = QDir::temp().filePath("kestrel_mainwindow_module.vornex").toStdString();
   ASSERT_TRUE(window_->ShowPage(module));
   shell_.fileDialogAnswers.push_back(path);
-  static_cast<QAbstractButton*>(modulePage->Item(kSave))->click();
-  const std::string saved = detectorPage->ItemText(kInterval).toStdString();
+  static_cast<QAbstractButton*>(modulePage->Item(CConfigFilePage::kSave))->click();
+  const std::string saved = detectorPage->ItemText(CISL5216Page3::kInterval).toStdString();
   // Another interval applied, then the saved module loaded again.
   ASSERT_TRUE(window_->ShowPage(detector));
-  detectorPage->SetItemText(kInterval, "1234");
+  detectorPage->SetItemText(CISL5216Page3::kInterval, "1234");
   detectorPage->OnApply();
   ASSERT_TRUE(window_->ShowPage(module));
   shell_.fileDialogAnswers.push_back(path);
-  static_cast<QAbstractButton*>(modulePage->Item(kLoad))->click();
-  RunEvents(30);  // the posted refresh
+  static_cast<QAbstractButton*>(modulePage->Item(CConfigFilePage::kLoad))->click();
+  QCoreApplication::sendPostedEvents();  // the posted refresh
   EXPECT_TRUE(shell_.messageBoxes.empty());
-  EXPECT_EQ(detectorPage->ItemText(kInterval).toStdString(), saved);
+  EXPECT_EQ(detectorPage->ItemText(CISL5216Page3::kInterval).toStdString(), saved);
   QFile::remove(QString::fromStdString(path));
 }
 

@@ -1,5 +1,8 @@
 #include "tests/monitor/MonitorRig.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include "monitor/core/StartUp.h"
 #include "platform/os/Modules.h"
 
@@ -41,6 +44,13 @@ FakeVornexState& MonitorTest::Fake(const CBoardDevice& device) {
 CBoardDevice& MonitorTest::Open(int32_t board, const LibraryFiles& files) {
   devices_.push_back(std::make_unique<CBoardDevice>(board, files));
   return *devices_.back();
+}
+
+bool MonitorTest::RunUntil(const std::function<bool()>& done, int limitMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
 }
 
 CBoardDevice& MonitorTest::StartBoard(const sim::BoardConfig& board) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class MonitorTest : public testing::Test, public WithQtApp {
   CBoardDevice& Open(int32_t board = 0, const LibraryFiles& files = {});
   // One board on the bus, opened and set up as the monitor's start-up does.
   CBoardDevice& StartBoard(const sim::BoardConfig& board);
+
+  // Runs the event loop until done() or the limit; the result of done().
+  static bool RunUntil(const std::function<bool()>& done, int limitMs = 10000);
 
   ui::ShellRecorder shell_;
 

@@ -90,7 +90,7 @@ TEST_F(PciMasterPageTest, WritesBelowTheProgramAreaAreRefused) {
   ASSERT_EQ(Messages(10004), 1u);
   EXPECT_NE(shell_.messageBoxes.back().text.find("от 0x00020000 до 0xFFFFFFFF"), std::string::npos);
   EXPECT_FALSE(page_.TransferRunning());
-  RunEvents(20);
+  QCoreApplication::sendPostedEvents();  // whatever the refused press posted
   EXPECT_EQ(DspWord(0x0001FFFC), before);
   EXPECT_TRUE(Inspect().MasterSegments().empty());
 }

@@ -12,12 +12,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <tuple>
 
 #include "monitor/core/StartUp.h"
+#include "monitor/diagnostics/DdcTest.h"
+#include "monitor/diagnostics/TestPageRules.h"
+#include "monitor/diagnostics/TestRunState.h"
 #include "monitor/pages/CSyncTestPage.h"
 #include "monitor/pages/CTestRunPage.h"
-#include "tests/monitor/MonitorRig.h"
+#include "tests/monitor/TestPageRig.h"
 
 namespace monitor_test {
 namespace {
@@ -27,85 +29,49 @@ namespace fs = std::filesystem;
 const QString kNoErrors = QString::fromUtf8("Ошибок нет");
 const QString kWaitError = QString::fromUtf8("Ошибка ожидания");
 
-template <typename Page>
-class PageFixture : public MonitorTest {
- protected:
-  CBoardDevice& Start(sim::BoardConfig board) {
-    CBoardDevice& device = StartBoard(board);
-    page_ = std::make_unique<Page>();
-    page_->SetDevice(&device);
-    EXPECT_TRUE(page_->Create(&host_));
-    page_->OnSetActive();
-    return device;
-  }
-  void TearDown() override {
-    page_.reset();
-    MonitorTest::TearDown();
-  }
-  void Click(uint32_t id) {
-    auto* button = qobject_cast<QAbstractButton*>(page_->Item(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-  }
-  // Runs the event loop until done() (bounded, so a hang fails).
-  void Until(const std::function<bool()>& done, int limitMs = 120000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(done());
-  }
-  int Bar(uint32_t id) const { return static_cast<QProgressBar*>(page_->Item(id))->value(); }
+// The rows of "Синхронный интерфейс" as the page names their controls.
+const TestRow& kPciRow = kSyncRows[0];
+const TestRow& kEdmaRow = kSyncRows[1];
+const TestRow& kDdcQuickRow = kSyncRows[2];
+const TestRow& kDdcFullRow = kSyncRows[3];
+const TestRow& kGeneratorSkewRow = kSyncRows[4];
+const TestRow& kChipSkewRow = kSyncRows[5];
 
-  QWidget host_;
-  std::unique_ptr<Page> page_;
-};
+// The text box of a step (1..8) of the full run.
+uint32_t StepText(uint32_t step) { return kRunRows[step - 1].text; }
 
-class SyncPageTest : public PageFixture<CSyncTestPage> {
+class SyncPageTest : public ReportPageTest<CSyncTestPage> {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("kestrel_sync_" + std::to_string(::getpid()));
-  }
-  void TearDown() override {
-    PageFixture::TearDown();
-    fs::remove_all(folder_);
-  }
-  CBoardDevice& Start(sim::BoardConfig board) {
-    CBoardDevice& device = PageFixture::Start(board);
-    page_->Report() = CTestReport((folder_ / "Reports").string());
-    return device;
-  }
   void RunRow(uint32_t button) {
     Click(button);
-    Until([this] { return page_->RunState() == 0; });
+    WaitIdle();
   }
-  fs::path folder_;
 };
 
 TEST_F(SyncPageTest, SoundFifoSingleRunsEndWithoutErrorsOrReport) {
   Start(Board());
   EXPECT_TRUE(page_->MezzaninePresent());
-  for (auto [button, bar, text] : {std::tuple{1220u, 1205u, 1206u}, std::tuple{1221u, 1217u, 1207u}}) {
-    Click(button);
-    EXPECT_EQ(page_->ItemText(button), QString::fromUtf8("Стоп"));
-    EXPECT_FALSE(page_->IsItemEnabled(1222));
+  for (const TestRow* row : {&kPciRow, &kEdmaRow}) {
+    Click(row->button);
+    EXPECT_EQ(page_->ItemText(row->button), QString::fromUtf8("Стоп"));
+    EXPECT_FALSE(page_->IsItemEnabled(kDdcQuickRow.button));
     Until([this] { return page_->RunState() == 0; });
-    EXPECT_EQ(page_->ItemText(text), kNoErrors);
-    EXPECT_EQ(Bar(bar), 100);
-    EXPECT_FALSE(page_->IsItemEnabled(1086));
+    EXPECT_EQ(page_->ItemText(row->text), kNoErrors);
+    EXPECT_EQ(Bar(row->bar), 100);
+    EXPECT_FALSE(page_->IsItemEnabled(kReportButton));
   }
-  EXPECT_EQ(page_->ItemText(1220), QString::fromUtf8("PCI"));
+  EXPECT_EQ(page_->ItemText(kPciRow.button), QString::fromUtf8("PCI"));
 }
 
 TEST_F(SyncPageTest, DroppedWordIsReportedWithItsWord) {
   sim::BoardConfig board = Board();
   board.faults.fifoDropAfter = 700;
   Start(board);
-  RunRow(1220);
-  EXPECT_EQ(page_->ItemText(1206), QString::fromUtf8("Ошибок: 1"));
+  RunRow(kPciRow.button);
+  EXPECT_EQ(page_->ItemText(kPciRow.text), QString::fromUtf8("Ошибок: 1"));
   EXPECT_EQ(page_->Context().failList[0], 700u);
-  ASSERT_TRUE(page_->IsItemEnabled(1086));
-  Click(1086);
+  ASSERT_TRUE(page_->IsItemEnabled(kReportButton));
+  Click(kReportButton);
   ASSERT_EQ(shell_.openedDocuments.size(), 1u);
   EXPECT_TRUE(fs::exists(shell_.openedDocuments[0]));
 }
@@ -114,46 +80,49 @@ TEST_F(SyncPageTest, FifoThatNeverSignalsShowsTheWait) {
   sim::BoardConfig board = Board();
   board.faults.fifoNeverReady = true;
   Start(board);
-  RunRow(1220);
-  EXPECT_EQ(page_->ItemText(1206), kWaitError);
-  RunRow(1221);
-  EXPECT_EQ(page_->ItemText(1207), kWaitError);
+  RunRow(kPciRow.button);
+  EXPECT_EQ(page_->ItemText(kPciRow.text), kWaitError);
+  RunRow(kEdmaRow.button);
+  EXPECT_EQ(page_->ItemText(kEdmaRow.text), kWaitError);
 }
 
 TEST_F(SyncPageTest, EdmaThatNeverCompletesShowsTheWaitOnItsRowOnly) {
   sim::BoardConfig board = Board();
   board.faults.edmaNeverCompletes = 5;
   Start(board);
-  RunRow(1221);
-  EXPECT_EQ(page_->ItemText(1207), kWaitError);
-  RunRow(1220);
-  EXPECT_EQ(page_->ItemText(1206), kNoErrors);
+  RunRow(kEdmaRow.button);
+  EXPECT_EQ(page_->ItemText(kEdmaRow.text), kWaitError);
+  RunRow(kPciRow.button);
+  EXPECT_EQ(page_->ItemText(kPciRow.text), kNoErrors);
 }
 
 TEST_F(SyncPageTest, AdcLoopRunWithErrorsLeavesTheReportDisabled) {
   sim::BoardConfig board = Board();
   board.faults.fifoRepeatAfter = 10;
   Start(board);
-  page_->CheckItem(1251, true);
-  Click(1221);
+  page_->CheckItem(kEdmaRow.loop, true);
+  Click(kEdmaRow.button);
   EXPECT_EQ(page_->RunState(), 2u);
-  Until([this] { return page_->ItemText(1207) != QString() && page_->ItemText(1207) != kNoErrors; });
-  Click(1221);
+  Until([this] {
+    const QString text = page_->ItemText(kEdmaRow.text);
+    return text != QString() && text != kNoErrors;
+  });
+  Click(kEdmaRow.button);
   Until([this] { return page_->RunState() == 0; });
   EXPECT_EQ(page_->LastRun().value, 4u);
   EXPECT_GT(page_->Context().errorCount, 0u);
-  EXPECT_FALSE(page_->IsItemEnabled(1086));
+  EXPECT_FALSE(page_->IsItemEnabled(kReportButton));
 }
 
 TEST_F(SyncPageTest, DdcQuickRunEndsAfter16PassesAndResetsTheDsp) {
   Start(Board());
-  Click(1222);
+  Click(kDdcQuickRow.button);
   EXPECT_EQ(page_->RunState(), 4u);
   Until([this] { return page_->RunState() == 0; }, 60000);
-  EXPECT_EQ(page_->ItemText(1208), kNoErrors);
-  EXPECT_EQ(Bar(1218), 100);
+  EXPECT_EQ(page_->ItemText(kDdcQuickRow.text), kNoErrors);
+  EXPECT_EQ(Bar(kDdcQuickRow.bar), 100);
   EXPECT_EQ(page_->Result().Word(ddc_block::kPassesDone), 16u);
-  EXPECT_FALSE(page_->IsItemEnabled(1086));
+  EXPECT_FALSE(page_->IsItemEnabled(kReportButton));
   EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Halted);
 }
 
@@ -163,28 +132,28 @@ TEST_F(SyncPageTest, AdcLoopAfterADdcTestLeavesNoReport) {
   sim::BoardConfig board = Board();
   board.faults.ddcFifoDropAfter = 5000;
   Start(board);
-  RunRow(1222);
-  EXPECT_EQ(page_->ItemText(1208), QString::fromUtf8("Ошибок: 1"));
-  ASSERT_TRUE(page_->IsItemEnabled(1086));
-  page_->CheckItem(1251, true);
-  Click(1221);
-  Click(1221);
+  RunRow(kDdcQuickRow.button);
+  EXPECT_EQ(page_->ItemText(kDdcQuickRow.text), QString::fromUtf8("Ошибок: 1"));
+  ASSERT_TRUE(page_->IsItemEnabled(kReportButton));
+  page_->CheckItem(kEdmaRow.loop, true);
+  Click(kEdmaRow.button);
+  Click(kEdmaRow.button);
   Until([this] { return page_->RunState() == 0; });
   EXPECT_EQ(page_->LastRun().kind, SyncLastRun::Kind::Adc);
   EXPECT_EQ(page_->LastRun().value, 4u);
-  EXPECT_FALSE(page_->IsItemEnabled(1086));
+  EXPECT_FALSE(page_->IsItemEnabled(kReportButton));
 }
 
 TEST_F(SyncPageTest, LateChannelIsTheOnlyChannelOfTheSkewReport) {
   sim::BoardConfig board = Board();
   board.faults.ddcChannelLate = sim::LateChannel{11, 4};  // not a multiple of the signal's 10-sample period
   Start(board);
-  RunRow(1224);
-  EXPECT_EQ(page_->ItemText(1210), kNoErrors);
-  RunRow(1226);
-  EXPECT_NE(page_->ItemText(1211), kNoErrors);
+  RunRow(kGeneratorSkewRow.button);
+  EXPECT_EQ(page_->ItemText(kGeneratorSkewRow.text), kNoErrors);
+  RunRow(kChipSkewRow.button);
+  EXPECT_NE(page_->ItemText(kChipSkewRow.text), kNoErrors);
   for (const DspErrorEntry& e : page_->Result().Entries()) EXPECT_EQ(e.channel, 11u);
-  Click(1086);
+  Click(kReportButton);
   ASSERT_EQ(shell_.openedDocuments.size(), 1u);
   std::ifstream file(shell_.openedDocuments[0], std::ios::binary);
   const std::string html((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -195,19 +164,19 @@ TEST_F(SyncPageTest, LateChannelIsTheOnlyChannelOfTheSkewReport) {
 
 TEST_F(SyncPageTest, StoppingADdcLoopRunLeavesTheBoardFitForTheNextRun) {
   Start(Board());
-  page_->CheckItem(1253, true);
-  Click(1223);
+  page_->CheckItem(kDdcFullRow.loop, true);
+  Click(kDdcFullRow.button);
   EXPECT_EQ(page_->RunState(), 8u | 0x100u);
-  Until([this] { return Inspect().DspState() == sim::DspCore::State::Running; });
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
-  Click(1223);
+  // Stopped once the program has completed a pass.
+  Until([this] { return DspWord(ddc_block::kPassesDone) >= 1; });
+  Click(kDdcFullRow.button);
   EXPECT_EQ(page_->RunState(), 0u);
-  EXPECT_EQ(page_->ItemText(1209), kNoErrors);
+  EXPECT_EQ(page_->ItemText(kDdcFullRow.text), kNoErrors);
   EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Halted);
-  RunRow(1220);
-  EXPECT_EQ(page_->ItemText(1206), kNoErrors);
-  RunRow(1226);
-  EXPECT_EQ(page_->ItemText(1211), kNoErrors);
+  RunRow(kPciRow.button);
+  EXPECT_EQ(page_->ItemText(kPciRow.text), kNoErrors);
+  RunRow(kChipSkewRow.button);
+  EXPECT_EQ(page_->ItemText(kChipSkewRow.text), kNoErrors);
 }
 
 // A module whose configuration does not load: the skew of the chips' data
@@ -223,14 +192,15 @@ TEST_F(SyncPageTest, DdcSkewThatCannotConfigureTheModuleReturnsToIdle) {
   page_->OnSetActive();
   ASSERT_TRUE(page_->MezzaninePresent());
   const uint64_t starts = Inspect().DspStarts();
-  Click(1226);
+  Click(kChipSkewRow.button);
   EXPECT_EQ(shell_.messageBoxes.size(), 1u);
   EXPECT_EQ(shell_.messageBoxes.back().stringId, 10006u);
   EXPECT_EQ(page_->RunState(), 0u);
   EXPECT_FALSE(page_->TimerRunning(kDspPollTimer));
-  EXPECT_EQ(page_->ItemText(1226), QString::fromUtf8("Разбег DDC"));
-  EXPECT_EQ(page_->ItemText(1211), kWaitError);
-  for (uint32_t id : {1220u, 1221u, 1222u, 1223u, 1224u, 1226u, 1250u, 1255u}) EXPECT_TRUE(page_->IsItemEnabled(id)) << id;
+  EXPECT_EQ(page_->ItemText(kChipSkewRow.button), QString::fromUtf8("Разбег DDC"));
+  EXPECT_EQ(page_->ItemText(kChipSkewRow.text), kWaitError);
+  for (const TestRow& row : kSyncRows) EXPECT_TRUE(page_->IsItemEnabled(row.button)) << row.button;
+  for (uint32_t id : {kPciRow.loop, kChipSkewRow.loop}) EXPECT_TRUE(page_->IsItemEnabled(id)) << id;
   EXPECT_EQ(Inspect().DspStarts(), starts) << "no test program on an unconfigured module";
   EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Halted);
 }
@@ -240,42 +210,41 @@ TEST_F(SyncPageTest, WithoutAMezzanineTheDdcRowsStayDisabled) {
   board.mezzanine = false;
   Start(board);
   EXPECT_FALSE(page_->MezzaninePresent());
-  for (uint32_t id : {1222u, 1223u, 1224u, 1226u, 1252u, 1253u, 1254u, 1255u})
-    EXPECT_FALSE(page_->IsItemEnabled(id)) << id;
-  EXPECT_TRUE(page_->IsItemEnabled(1220));
-  EXPECT_TRUE(page_->IsItemEnabled(1251));
-  RunRow(1220);
-  EXPECT_EQ(page_->ItemText(1206), kNoErrors);
+  for (const TestRow* row : {&kDdcQuickRow, &kDdcFullRow, &kGeneratorSkewRow, &kChipSkewRow})
+    for (uint32_t id : {row->button, row->loop}) EXPECT_FALSE(page_->IsItemEnabled(id)) << id;
+  EXPECT_TRUE(page_->IsItemEnabled(kPciRow.button));
+  EXPECT_TRUE(page_->IsItemEnabled(kEdmaRow.loop));
+  RunRow(kPciRow.button);
+  EXPECT_EQ(page_->ItemText(kPciRow.text), kNoErrors);
 }
 
-using RunPageTest = PageFixture<CTestRunPage>;
-
-constexpr uint32_t kRunTexts[] = {1206, 1207, 1208, 1209, 1210, 1211, 1212, 1214};
+using RunPageTest = TestPageTest<CTestRunPage>;
 
 TEST_F(RunPageTest, SoundBoardRunEndsWithoutErrorsInEveryRow) {
   Start(Board());
-  EXPECT_EQ(page_->ItemText(1271), QString::fromUtf8("Запустить"));
-  Click(1271);
-  EXPECT_EQ(page_->ItemText(1271), QString::fromUtf8("Остановить"));
-  EXPECT_FALSE(page_->IsItemEnabled(1250));
+  EXPECT_EQ(page_->ItemText(kRunButton), QString::fromUtf8("Запустить"));
+  Click(kRunButton);
+  EXPECT_EQ(page_->ItemText(kRunButton), QString::fromUtf8("Остановить"));
+  EXPECT_FALSE(page_->IsItemEnabled(kRunLoopBox));
   Until([this] { return page_->State().RunningStep() == 0; }, 300000);
-  for (uint32_t text : kRunTexts) EXPECT_EQ(page_->ItemText(text), kNoErrors) << text;
-  EXPECT_EQ(page_->ItemText(1271), QString::fromUtf8("Запустить"));
-  EXPECT_TRUE(page_->IsItemEnabled(1250));
+  for (const RunRow& row : kRunRows) EXPECT_EQ(page_->ItemText(row.text), kNoErrors) << row.text;
+  EXPECT_EQ(page_->ItemText(kRunButton), QString::fromUtf8("Запустить"));
+  EXPECT_TRUE(page_->IsItemEnabled(kRunLoopBox));
 }
 
 TEST_F(RunPageTest, StopInStep3ReturnsAtOnceAndLeavesTheLaterRowsAlone) {
   Start(Board());
-  for (uint32_t text : kRunTexts) page_->SetItemText(text, "-");
-  Click(1271);
+  for (const RunRow& row : kRunRows) page_->SetItemText(row.text, "-");
+  Click(kRunButton);
   Until([this] { return page_->State().RunningStep() == 3; }, 300000);
-  Click(1271);
+  Click(kRunButton);
   EXPECT_EQ(page_->State().RunningStep(), 0u);
   EXPECT_FALSE(page_->WorkerRunning());
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  for (uint32_t text : {1209u, 1210u, 1211u, 1212u, 1214u}) EXPECT_EQ(page_->ItemText(text), "-") << text;
-  EXPECT_EQ(page_->ItemText(1206), kNoErrors);
-  EXPECT_EQ(page_->ItemText(1271), QString::fromUtf8("Запустить"));
+  // The worker has ended: what it posted is all queued, and delivered here.
+  QCoreApplication::sendPostedEvents();
+  for (uint32_t step = 4; step <= 8; ++step) EXPECT_EQ(page_->ItemText(StepText(step)), "-") << step;
+  EXPECT_EQ(page_->ItemText(StepText(1)), kNoErrors);
+  EXPECT_EQ(page_->ItemText(kRunButton), QString::fromUtf8("Запустить"));
   EXPECT_EQ(Inspect().DspState(), sim::DspCore::State::Halted);
 }
 
@@ -284,7 +253,7 @@ TEST_F(RunPageTest, StopInStep3ReturnsAtOnceAndLeavesTheLaterRowsAlone) {
 struct RunFault {
   const char* name;
   std::function<void(sim::BoardConfig&)> set;
-  std::map<uint32_t, QString> failing;  // text id -> text, or empty: any count of errors
+  std::map<uint32_t, QString> failing;  // step -> its text, or empty: any count of errors
 };
 
 void PrintTo(const RunFault& fault, std::ostream* out) { *out << fault.name; }
@@ -295,10 +264,11 @@ TEST_P(RunFaultTest, OnlyItsRowsFail) {
   sim::BoardConfig board = Board();
   GetParam().set(board);
   Start(board);
-  Click(1271);
+  Click(kRunButton);
   Until([this] { return page_->State().RunningStep() == 0; }, 300000);
-  for (uint32_t text : kRunTexts) {
-    const auto failing = GetParam().failing.find(text);
+  for (uint32_t step = 1; step <= kRunSteps; ++step) {
+    const uint32_t text = StepText(step);
+    const auto failing = GetParam().failing.find(step);
     if (failing == GetParam().failing.end())
       EXPECT_EQ(page_->ItemText(text), kNoErrors) << text;
     else if (!failing->second.isEmpty())
@@ -311,16 +281,16 @@ TEST_P(RunFaultTest, OnlyItsRowsFail) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, RunFaultTest,
     testing::Values(
-        RunFault{"fifo_drop", [](sim::BoardConfig& b) { b.faults.fifoDropAfter = 300; }, {{1211, QString::fromUtf8("Ошибок: 100")}}},
-        RunFault{"fifo_never_ready", [](sim::BoardConfig& b) { b.faults.fifoNeverReady = true; }, {{1211, kWaitError}}},
-        RunFault{"ddc_fifo_drop", [](sim::BoardConfig& b) { b.faults.ddcFifoDropAfter = 4000; }, {{1212, QString::fromUtf8("Ошибок: 10")}}},
+        RunFault{"fifo_drop", [](sim::BoardConfig& b) { b.faults.fifoDropAfter = 300; }, {{6, QString::fromUtf8("Ошибок: 100")}}},
+        RunFault{"fifo_never_ready", [](sim::BoardConfig& b) { b.faults.fifoNeverReady = true; }, {{6, kWaitError}}},
+        RunFault{"ddc_fifo_drop", [](sim::BoardConfig& b) { b.faults.ddcFifoDropAfter = 4000; }, {{7, QString::fromUtf8("Ошибок: 10")}}},
         // Chip 0's channel 3, 7 samples late: out of step with the default
         // signal's 10-sample period, at twice the level of its column.
-        RunFault{"ddc_channel_late", [](sim::BoardConfig& b) { b.faults.ddcChannelLate = sim::LateChannel{3, 7}; }, {{1214, {}}}},
-        RunFault{"sdram_stall", [](sim::BoardConfig& b) { b.faults.programStall = sim::ProgramStall{206, std::nullopt}; }, {{1207, kWaitError}}},
-        RunFault{"ddc_stall", [](sim::BoardConfig& b) { b.faults.programStall = sim::ProgramStall{200, 1}; }, {{1212, kWaitError}}},
+        RunFault{"ddc_channel_late", [](sim::BoardConfig& b) { b.faults.ddcChannelLate = sim::LateChannel{3, 7}; }, {{8, {}}}},
+        RunFault{"sdram_stall", [](sim::BoardConfig& b) { b.faults.programStall = sim::ProgramStall{206, std::nullopt}; }, {{2, kWaitError}}},
+        RunFault{"ddc_stall", [](sim::BoardConfig& b) { b.faults.programStall = sim::ProgramStall{200, 1}; }, {{7, kWaitError}}},
         RunFault{"no_mezzanine", [](sim::BoardConfig& b) { b.mezzanine = false; },
-                 {{1210, QString::fromUtf8("Ошибок: 262144")}, {1212, kWaitError}, {1214, kWaitError}}}),
+                 {{5, QString::fromUtf8("Ошибок: 262144")}, {7, kWaitError}, {8, kWaitError}}}),
     [](const testing::TestParamInfo<RunFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

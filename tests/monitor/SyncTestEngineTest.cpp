@@ -18,6 +18,7 @@
 #include "monitor/diagnostics/AdcFifoWorker.h"
 #include "monitor/diagnostics/DdcTest.h"
 #include "monitor/diagnostics/FifoCounterRule.h"
+#include "monitor/diagnostics/SdramTest.h"
 #include "monitor/diagnostics/TestRun.h"
 #include "monitor/diagnostics/TestRunSteps.h"
 #include "monitor/diagnostics/TestRunState.h"
@@ -98,27 +99,28 @@ TEST(DdcPoll, BarOfSingleAndLoopRuns) {
 
 TEST(TestRunState, SumsGrowOverALoopRunAndTimeOutsShow) {
   TestRunState state;
-  EXPECT_FALSE(state.Apply(run_progress::Pack(6, 5), 3).has_value());  // idle: ignored
+  // wParam: step in bits 16-31, progress in bits 0-15.
+  EXPECT_FALSE(state.Apply(0x00060005, 3).has_value());  // idle: ignored
   state.Start();
-  auto row = state.Apply(run_progress::Pack(6, 5), 3);
+  auto row = state.Apply(0x00060005, 3);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->text, RunText::Errors);
-  row = state.Apply(run_progress::Pack(6, 100), 0);
+  row = state.Apply(0x00060064, 0);
   EXPECT_EQ(row->text, RunText::Errors);
   EXPECT_EQ(row->errors, 3);
   // The second iteration adds to the first.
-  state.Apply(run_progress::Pack(6, 0), 0);
-  row = state.Apply(run_progress::Pack(6, 100), 2);
+  state.Apply(0x00060000, 0);
+  row = state.Apply(0x00060064, 2);
   EXPECT_EQ(row->errors, 5);
   EXPECT_EQ(state.RunningStep(), 6u);
   EXPECT_FALSE(state.RowEnabled(5));
   EXPECT_TRUE(state.RowEnabled(6));
-  row = state.Apply(run_progress::Pack(2, 72 + kRunTimedOut), 0);
+  row = state.Apply(0x00020110, 0);  // 200 + 72: a time-out at 72 %
   EXPECT_EQ(row->text, RunText::WaitError);
   EXPECT_EQ(row->bar, 72u);
-  row = state.Apply(run_progress::Pack(1, 100), 0);
+  row = state.Apply(0x00010064, 0);
   EXPECT_EQ(row->text, RunText::NoErrors);
-  EXPECT_FALSE(state.Apply(run_progress::Pack(0, 0), 0));
+  EXPECT_FALSE(state.Apply(0, 0));
   EXPECT_EQ(state.RunningStep(), 0u);
   // A new run starts from zero.
   state.Start();
@@ -137,28 +139,30 @@ class SyncEngineTest : public MonitorTest {
     return *context_;
   }
   // A DDC test run to its end (or 20 s), its result copied.
-  DdcResult& RunDdc(CBoardDevice& device, const DdcRun& run) {
+  DspResult& RunDdc(CBoardDevice& device, const DdcRun& run) {
     DdcTest test(device);
     EXPECT_TRUE(test.Start(run));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (test.ReadWord(ddc_block::kPassesDone) < run.passes && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(test.End(result_.get()));
-    return *result_;
+    EXPECT_TRUE(test.End(&result_));
+    return result_;
   }
   std::vector<uint32_t> Fails() const {
     return {context_->failList.begin(), context_->failList.begin() + context_->failListCount};
   }
 
   std::unique_ptr<TestContext> context_ = std::make_unique<TestContext>();
-  std::unique_ptr<DdcResult> result_ = std::make_unique<DdcResult>();
+  DspResult result_{kDdcResultArea};
   RecordingSink sink_;
   PendingCounter pending_{0};
 };
 
 TEST_F(SyncEngineTest, SoundFifoPassesByPciAndByEdma) {
   CBoardDevice& device = Start(Board());
-  for (uint32_t mode : {kAdcPciMode, kAdcEdmaMode}) {
+  // The first final word: 100 %, final, the test's mode.
+  const std::pair<uint32_t, intptr_t> finals[] = {{kAdcPciMode, 0x00018064}, {kAdcEdmaMode, 0x00038064}};
+  for (const auto& [mode, final] : finals) {
     SCOPED_TRACE(mode);
     sink_.Clear();
     const TestContext& c = RunAdc(device, mode);
@@ -169,8 +173,8 @@ TEST_F(SyncEngineTest, SoundFifoPassesByPciAndByEdma) {
     // A single run posts only its final pair.
     const auto messages = sink_.Messages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(layout_a::Mode(messages[0].second), mode);
-    EXPECT_EQ(layout_a::Mode(messages[1].second), 0u);
+    EXPECT_EQ(messages[0].second, final);
+    EXPECT_EQ(messages[1].second, 0x8064);  // then mode 0
     EXPECT_FALSE(device.WindowBaseIs(boardmap::kAdcFifoPort));
   }
 }
@@ -214,7 +218,7 @@ TEST_P(SyncFaultTest, FailsItsTestsOnly) {
   for (size_t i = 0; i < kDdcTests.size(); ++i) {
     SCOPED_TRACE(kDdcTests[i].code);
     const Outcome& expected = c.outcomes[2 + i];
-    const DdcResult& r = RunDdc(device, PageRun(kDdcTests[i], false));
+    const DspResult& r = RunDdc(device, PageRun(kDdcTests[i], false));
     EXPECT_EQ(r.Word(ddc_block::kPassesDone), kDdcSinglePasses);
     std::set<uint32_t> channels;
     for (const DspErrorEntry& e : r.Entries()) channels.insert(e.channel);
@@ -249,13 +253,20 @@ TEST_F(SyncEngineTest, EarlierCompletionBitDoesNotPassForTheTransfer) {
   board.faults.edmaNeverCompletes = 5;
   CBoardDevice& device = Start(board);
   EdmaChannelConfig copy{};
-  copy.opt = 0x00100000 | (1u << 21) | (1u << 24);  // TCINT, TCC 0, 32-bit, both addresses increment
+  // TCINT, TCC 0, 32-bit, both addresses increment, frame-synchronised: one
+  // start moves the whole frame and completes the transfer.
+  copy.opt = 0x00100000 | (1u << 21) | (1u << 24) | 1u;
   copy.src = 0x00001000;
   copy.dst = 0x00002000;
   copy.elementCount = 4;
+  const uint64_t before = Inspect().EdmaTransfersCompleted();
   ASSERT_EQ(device.EdmaSetConfig(0, copy), 0);
   ASSERT_EQ(device.EdmaStart(0, 0), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The earlier transfer has completed and left its bit set.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Inspect().EdmaTransfersCompleted() == before && std::chrono::steady_clock::now() < end)
+    std::this_thread::yield();
+  ASSERT_GT(Inspect().EdmaTransfersCompleted(), before);
   const TestContext& c = RunAdc(device, kAdcEdmaMode);
   EXPECT_EQ(c.waitStatus, 2u);
   EXPECT_EQ(c.errorCount, 0u);
@@ -265,7 +276,7 @@ TEST_F(SyncEngineTest, SoundModulePassesEveryDdcTest) {
   CBoardDevice& device = Start(Board());
   for (const DdcTestSpec& spec : kDdcTests) {
     SCOPED_TRACE(spec.code);
-    const DdcResult& r = RunDdc(device, PageRun(spec, false));
+    const DspResult& r = RunDdc(device, PageRun(spec, false));
     EXPECT_EQ(r.Word(ddc_block::kPassesDone), kDdcSinglePasses);
     EXPECT_EQ(r.ErrorCount(), 0u);
     EXPECT_EQ(r.WordsTested(), int64_t{kDdcSinglePasses} * kDdcPassWords);
@@ -296,11 +307,22 @@ TEST_F(SyncEngineTest, DdcSkewNeverRunsOnAModuleThatWasNotSetUp) {
   test.End(nullptr);
 }
 
-// Entries the DSP claims beyond the copied area are never read.
-TEST(DdcResultTest, EntryCountIsClampedToTheArea) {
-  auto r = std::make_unique<DdcResult>();
-  r->Words()[ddc_block::kEntryCount / 4] = 0xFFFFFFFF;
-  EXPECT_EQ(r->Entries().size(), ddc_block::kAreaEntries);
+// Entries the DSP claims beyond the copied area are never read, whichever
+// program's area the copy holds.
+TEST(DspResultTest, EntryCountIsClampedToTheArea) {
+  struct Case {
+    const ResultArea* area;
+    uint32_t claimed, entries;
+  };
+  const Case cases[] = {
+      {&kDdcResultArea, 0xFFFFFFFF, 1028}, {&kDdcResultArea, 3, 3},
+      {&kSdramResultArea, 0xFFFFFFFF, 1024}, {&kSdramResultArea, 1024, 1024},
+  };
+  for (const Case& c : cases) {
+    DspResult r(*c.area);
+    r.Words()[c.area->entryCount / 4] = c.claimed;
+    EXPECT_EQ(r.Entries().size(), c.entries) << c.area->bytes << " " << c.claimed;
+  }
   EXPECT_EQ(ddc_block::kAreaEntries, 1028u);
 }
 

@@ -14,6 +14,7 @@
 #include "monitor/diagnostics/InternalMemoryWorker.h"
 #include "mezzlib/vornex.h"
 #include "monitor/diagnostics/SdramTest.h"
+#include "monitor/diagnostics/TestRun.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -69,9 +70,33 @@ std::vector<uint32_t> WordsFailingOnStuckLine(unsigned bit, bool level) {
   return words;
 }
 
+// The words the pages receive, field by field: a helper that swapped two
+// fields would still agree with itself, never with these.
+TEST(ProgressWordsTest, EachFieldSitsAtItsBits) {
+  EXPECT_EQ(layout_a::Pack(37, false, 11), 0x000B0025);
+  EXPECT_EQ(layout_a::Pack(100, true, 2), 0x00028064);
+  EXPECT_EQ(layout_a::Progress(0x000B0025), 37u);
+  EXPECT_TRUE(layout_a::Final(0x00028064));
+  EXPECT_FALSE(layout_a::Final(0x000B0025));
+  EXPECT_EQ(layout_a::Mode(0x000B0025), 11u);
+  EXPECT_EQ(layout_b::PackW(0x8001, true), 0x80008001u);
+  EXPECT_EQ(layout_b::PackW(2, false), 0x00000002u);
+  EXPECT_EQ(layout_b::PackL(3, 45), 0x0003002D);
+  EXPECT_EQ(layout_b::Mode(0x80008001), 0x8001u);
+  EXPECT_TRUE(layout_b::Final(0x80008001));
+  EXPECT_EQ(layout_b::Pass(0x0003002D), 3u);
+  EXPECT_EQ(layout_b::Percent(0x0003002D), 45u);
+  EXPECT_EQ(run_progress::Pack(7, 272), 0x00070110u);
+  EXPECT_EQ(run_progress::Step(0x00070110), 7u);
+  EXPECT_EQ(run_progress::Progress(0x00070110), 272u);
+}
+
 TEST_F(TestEngineTest, SoundBoardPassesEveryBusTest) {
   CBoardDevice& device = Start(Board());
-  for (uint32_t mode : {1u, 3u, 5u, 7u, 9u, 11u}) {
+  // The final pair's lParam words: 100 %, final, the test's mode; then mode 0.
+  const std::pair<uint32_t, intptr_t> finals[] = {{1, 0x00018064}, {3, 0x00038064}, {5, 0x00058064},
+                                                  {7, 0x00078064}, {9, 0x00098064}, {11, 0x000B8064}};
+  for (const auto& [mode, final] : finals) {
     SCOPED_TRACE(mode);
     RunBus(device, mode);
     EXPECT_EQ(context_.errorCount, 0u);
@@ -79,9 +104,8 @@ TEST_F(TestEngineTest, SoundBoardPassesEveryBusTest) {
     EXPECT_EQ(context_.readBack[12345], 12345u);
     const auto messages = sink_.Messages();
     ASSERT_GE(messages.size(), 2u);
-    // The final pair: 100 %, final, the test's mode, then mode 0.
-    EXPECT_EQ(messages[messages.size() - 2].l, layout_a::Pack(100, true, mode));
-    EXPECT_EQ(messages.back().l, layout_a::Pack(100, true, 0));
+    EXPECT_EQ(messages[messages.size() - 2].l, final);
+    EXPECT_EQ(messages.back().l, 0x8064);
     EXPECT_EQ(device.m_windowBase, CBoardDevice::kNoMapping);
   }
 }
@@ -194,7 +218,7 @@ TEST_F(TestEngineTest, StopMidPassEndsWithin4096Words) {
     StoppingTest test(MakeAsyncBusTest(device, mode), context_, 10000);
     RunHostTest(context_, test, sink_, pending_);
     EXPECT_EQ(test.accesses, 12288u) << mode;  // to the end of the 4096-word block
-    EXPECT_EQ(sink_.Messages().back().l & 0xFFFF8000, layout_a::kFinal);
+    EXPECT_EQ(sink_.Messages().back().l & 0xFFFF8000, 0x8000);  // final, mode 0
   }
 }
 
@@ -214,7 +238,7 @@ TEST_F(TestEngineTest, UnmappableWindowTouchesNothingAndDoesNotPass) {
   } unmappable;
   RunHostTest(context_, unmappable, sink_, pending_);
   EXPECT_EQ(context_.waitStatus, 2u);
-  EXPECT_EQ(sink_.Messages().back().l, layout_a::Pack(100, true, 0));
+  EXPECT_EQ(sink_.Messages().back().l, 0x8064);  // 100 %, final, mode 0
 }
 
 TEST_F(TestEngineTest, LoopRunCyclesUntilStopped) {
@@ -239,8 +263,8 @@ TEST_F(TestEngineTest, LoopRunCyclesUntilStopped) {
   RunHostTest(context_, counting, sink_, pending_);
   EXPECT_EQ(counting.passes, 3);
   const auto messages = sink_.Messages();
-  EXPECT_EQ(layout_a::Mode(messages[messages.size() - 2].l), 2u);
-  for (const Message& m : messages) EXPECT_LE(layout_a::Progress(m.l), 100u);
+  EXPECT_EQ(messages[messages.size() - 2].l >> 16, 2);  // the mode field
+  for (const Message& m : messages) EXPECT_LE(m.l & 0x7FFF, 100);  // the progress field
 }
 
 // The internal memory worker, run to its end.
@@ -258,14 +282,16 @@ class InternalMemoryTest : public TestEngineTest {
 
 TEST_F(InternalMemoryTest, SoundMemoryQuickAndFull) {
   CBoardDevice& device = Start(Board());
-  for (uint32_t mode : {1u, 2u}) {
+  // The final message's wParam: the mode with bit 31.
+  const std::pair<uint32_t, uintptr_t> finals[] = {{1, 0x80000001}, {2, 0x80000002}};
+  for (const auto& [mode, final] : finals) {
     Run(device, mode);
     EXPECT_EQ(mem_.errorCount.load(), 0) << mode;
     EXPECT_EQ(mem_.wordsTested.load(), static_cast<int64_t>(kInternalMemoryWords)) << mode;
     const auto messages = sink_.Messages();
     ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[messages.size() - 2].w, layout_b::PackW(mode, true));
-    EXPECT_EQ(layout_b::Percent(messages.back().l), 100u);
+    EXPECT_EQ(messages[messages.size() - 2].w, final);
+    EXPECT_EQ(messages.back().l & 0xFFFF, 100);  // the percent field
     EXPECT_EQ(messages.back().w, 0u);
   }
 }
@@ -340,7 +366,7 @@ TEST_F(SdramProgramTest, QuickRunFindsTheBadWordAndNothingElse) {
   const SdramPoll poll = RunToEnd(test, kSdramQuick);
   EXPECT_FALSE(poll.stalled);
   EXPECT_EQ(poll.errors, 1u);
-  SdramResult result;
+  DspResult result(kSdramResultArea);
   ASSERT_TRUE(test.End(&result));
   ASSERT_EQ(result.EntryCount(), 1u);
   const DspErrorEntry& e = result.Entries()[0];
@@ -357,7 +383,7 @@ TEST_F(SdramProgramTest, AProgramThatStopsCountingIsSeenToHang) {
   // The core halted under the test: the block stands still from now on.
   device.HoldDsp();
   SdramPoll poll;
-  for (uint32_t i = 0; i <= kStallPolls && !poll.stalled; ++i) poll = test.Poll();
+  for (uint32_t i = 0; i <= kTestPageStall.stillPolls && !poll.stalled; ++i) poll = test.Poll();
   EXPECT_TRUE(poll.stalled);
   test.End(nullptr);
   EXPECT_EQ(device.m_windowBase, CBoardDevice::kNoMapping);
@@ -375,7 +401,7 @@ TEST(SdramResultTest, ACompletePassIsCountedOnce) {
       {2, 512, 2 * (kSdramRangeEnd / 4) + 512},  // third pass of a loop
   };
   for (const Case& c : cases) {
-    SdramResult result;
+    DspResult result(kSdramResultArea);
     result.Words()[sdram_block::kEnd / 4] = kSdramRangeEnd;
     result.Words()[sdram_block::kPassesDone / 4] = c.passes;
     result.Words()[sdram_block::kProgress / 4] = c.progress;

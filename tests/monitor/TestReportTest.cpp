@@ -137,7 +137,7 @@ TEST_F(TestReportTest, CountsOfLongLoopRunsArePrintedWhole) {
 }
 
 TEST_F(TestReportTest, SdramEntryCountIsReadNoFurtherThanTheCopiedArea) {
-  SdramResult result;
+  DspResult result(kSdramResultArea);
   const auto words = result.Words();
   words[sdram_block::kEnd / 4] = kSdramRangeEnd;
   words[sdram_block::kErrors / 4] = 0xFFFFFFFF;

@@ -1,5 +1,6 @@
 #pragma once
-// The report of a finished run, from the run's own data: the same bytes
+// The reports of the single runs of the asynchronous and memory pages' tests
+// (the full run writes none), from the run's own data: the same bytes
 // whichever front end asks for it (a page's report button, the console's
 // test command).
 
@@ -15,4 +16,4 @@ bool WriteBusTestReport(CTestReport& report, const std::string& title, const Tes
 // Internal memory tests: the recorded entries.
 bool WriteInternalMemoryReport(CTestReport& report, const std::string& title, const MemTestContext& context);
 // SDRAM tests: the copy of the program's result area.
-bool WriteSdramTestReport(CTestReport& report, const std::string& title, const SdramResult& result);
+bool WriteSdramTestReport(CTestReport& report, const std::string& title, const DspResult& result);

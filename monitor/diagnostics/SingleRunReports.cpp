@@ -1,4 +1,4 @@
-#include "monitor/diagnostics/TestRunReports.h"
+#include "monitor/diagnostics/SingleRunReports.h"
 
 bool WriteBusTestReport(CTestReport& report, const std::string& title, const TestContext& c) {
   return report.WriteSequenceReport(title, std::span(c.readBack.data(), c.wordCount),
@@ -10,6 +10,6 @@ bool WriteInternalMemoryReport(CTestReport& report, const std::string& title, co
                                   c.errorCount.load(), 0);
 }
 
-bool WriteSdramTestReport(CTestReport& report, const std::string& title, const SdramResult& r) {
+bool WriteSdramTestReport(CTestReport& report, const std::string& title, const DspResult& r) {
   return report.WriteSdramReport(title, r.WordsTested(), r.ErrorCount(), r.EntryCount(), r.Entries(), 0);
 }
