@@ -5,14 +5,15 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "common/CPageTree.h"
 #include "monitor/core/StartUp.h"
+#include "platform/ui/EventLoopClock.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -48,17 +49,10 @@ class DspPageTest : public MonitorTest {
     ASSERT_NE(button, nullptr) << "control " << id;
     button->click();
   }
-  static void RunEvents(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  // Runs events until done() or the limit; the result of done().
+  static void RunEvents(int ms) { ui::RunEventsFor(std::chrono::milliseconds(ms)); }
+  // Runs events until done() or the limit in machine time; the result of done().
   static bool RunUntil(const std::function<bool()>& done, int limitMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return ui::RunEventsUntil(done, std::chrono::milliseconds(limitMs));
   }
   size_t Messages(uint32_t id) const {
     size_t n = 0;

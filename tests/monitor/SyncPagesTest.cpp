@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProgressBar>
 
 #include <filesystem>
@@ -17,7 +16,9 @@
 #include "monitor/core/StartUp.h"
 #include "monitor/pages/CSyncTestPage.h"
 #include "monitor/pages/CTestRunPage.h"
+#include "platform/ui/EventLoopClock.h"
 #include "tests/monitor/MonitorRig.h"
+#include "tests/support/ClockMode.h"
 
 namespace monitor_test {
 namespace {
@@ -47,13 +48,9 @@ class PageFixture : public MonitorTest {
     ASSERT_NE(button, nullptr) << id;
     button->click();
   }
-  // Runs the event loop until done() (bounded, so a hang fails).
+  // Runs the event loop until done() (bounded in machine time, so a hang fails).
   void Until(const std::function<bool()>& done, int limitMs = 120000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(done());
+    ASSERT_TRUE(ui::RunEventsUntil(done, std::chrono::milliseconds(limitMs)));
   }
   int Bar(uint32_t id) const { return static_cast<QProgressBar*>(page_->Item(id))->value(); }
 
@@ -289,7 +286,12 @@ struct RunFault {
 
 void PrintTo(const RunFault& fault, std::ostream* out) { *out << fault.name; }
 
-class RunFaultTest : public RunPageTest, public testing::WithParamInterface<RunFault> {};
+// Only the run's pauses are waited out here, so on the fast clock; the sound
+// board's full run above and the single-row runs of the sync page stay in
+// real time, where a window's ticks and the board's threads share the CPU.
+class RunFaultTest : public RunPageTest, public testing::WithParamInterface<RunFault> {
+  testing_support::ClockMode fast_{machine::Mode::Fast};
+};
 
 TEST_P(RunFaultTest, OnlyItsRowsFail) {
   sim::BoardConfig board = Board();

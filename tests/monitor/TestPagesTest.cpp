@@ -14,6 +14,7 @@
 #include "monitor/pages/CAsyncTestPage.h"
 #include "monitor/pages/CMemoryTestPage.h"
 #include "monitor/pages/TestPageView.h"
+#include "platform/ui/EventLoopClock.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -45,12 +46,10 @@ class TestPageFixture : public MonitorTest {
     ASSERT_NE(button, nullptr) << id;
     button->click();
   }
-  // Runs the event loop until the page is idle again (bounded, so a hang
-  // fails instead of blocking).
+  // Runs the event loop until the page is idle again (bounded in machine
+  // time, so a hang fails instead of blocking).
   void WaitIdle(int limitMs = 120000) {
-    QElapsedTimer t;
-    t.start();
-    while (page_->RunState() != 0 && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ui::RunEventsUntil([this] { return page_->RunState() == 0; }, std::chrono::milliseconds(limitMs));
     // The final pair comes in two messages; let the second arrive too.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(page_->RunState(), 0u);
