@@ -27,7 +27,9 @@
 // earliest deadline of those waits: prescribed pauses cost no wall time.
 // Threads join the machine on their first use of the clock and leave it when
 // they end; a thread of the machine blocked in a wait that is not clocked
-// counts as running, so the clock never jumps past its work.
+// counts as running, so the clock never jumps past its work. A window's
+// thread waits through a Waker while its event loop blocks
+// (platform/ui/EventLoopClock.h).
 
 #include <chrono>
 #include <condition_variable>
