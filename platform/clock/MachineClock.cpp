@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace machine {
@@ -13,6 +14,7 @@ struct ThreadState {
   bool waiting = false;
   std::condition_variable* cv = nullptr;  // what a waiting thread waits on,
   Waker* waker = nullptr;                 // or what ends its loop's block
+  bool kicked = false;  // work was posted to it while it ran: its loop's next wait is not one
   TimePoint deadline = kNever;
   int64_t touched = 0;  // wall time this thread last ran clock code
   int64_t dueSince = 0;  // wall time a timed wait ran out, while it has not ended
@@ -126,6 +128,9 @@ struct Machine {
     TouchLocked(self);
     const TimePoint now = NowLocked();
     if (now >= deadline) return Clock::duration::zero();
+    // A loop about to block may not have seen what was posted to it yet: it
+    // stays running until its next pass has handled that.
+    if (waker && std::exchange(self->kicked, false)) return Clock::duration::zero();
     self->waiting = true;
     self->cv = cv;
     self->waker = waker;
@@ -246,9 +251,13 @@ void MarkRunning(ThreadId thread) {
   std::lock_guard lock(m.mutex);
   m.AdvanceLocked(WallNanos());
   // Looked up rather than trusted: the thread may have ended since. Only a
-  // loop's wait ends: a condition variable's ends by its own notify.
-  for (ThreadState* t : m.threads)
-    if (t == thread && t->waiting && t->waker) m.WakeLocked(t);
+  // loop's wait ends: a condition variable's ends by its own notify. A thread
+  // not in a loop's wait is kicked, so that its loop's next wait is skipped.
+  for (ThreadState* t : m.threads) {
+    if (t != thread) continue;
+    if (t->waiting && t->waker) m.WakeLocked(t);
+    else t->kicked = true;
+  }
 }
 
 TimePoint After(Clock::duration timeout) {
