@@ -9,6 +9,7 @@
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/signal/CGraphCtrl.h"
+#include "platform/os/Sync.h"
 #include "platform/ui/StringTable.h"
 
 namespace {
@@ -76,6 +77,7 @@ void CSignalPage::OnSetActive() {
   const int32_t mapped = m_pDevice->MapWindow(kDspAddressZero);
   SetFailing(kDeviceMessage, prepared < 0 || unmapped < 0 || loaded < 0 || mapped < 0);
   StartSignalProgram(*m_pDevice, m_acquisition.Program());
+  m_requestSentMs.reset();
   m_pGraph->InstallKeyHook();
   SetRunning(true);
 }
@@ -102,13 +104,25 @@ void CSignalPage::OnTimer(uint32_t id) {
   CMonitorPage::OnTimer(id);
 }
 
+// A request counts from when it went out, on the board's clock: a tick that
+// comes late (the window was busy, say with a spectrum) and so right after
+// the last request neither judges it nor asks again; the program has a whole
+// tick to answer, as on a board, however the window's ticks piled up.
+bool CSignalPage::RequestPending() const {
+  return m_requestSentMs && !SignalBlocksAnswered(*m_pDevice, m_acquisition.Program()) &&
+         os::GetTickCount() - *m_requestSentMs < static_cast<uint32_t>(kTickMs);
+}
+
 void CSignalPage::AcquisitionTick() {
   if (!m_pDevice || !m_pGraph) return;
-  SetFailing(kProgramMessage, SignalProgramError(*m_pDevice, m_acquisition.Program()));
+  const bool pending = RequestPending();
+  if (!pending) SetFailing(kProgramMessage, SignalProgramError(*m_pDevice, m_acquisition.Program()));
   FeedGraph();
   m_pGraph->AdvanceBusyPhase(false);
   m_pGraph->update();
+  if (pending) return;
   RequestSignalBlocks(*m_pDevice, m_acquisition.Program());
+  m_requestSentMs = os::GetTickCount();
 }
 
 void CSignalPage::FeedGraph() {

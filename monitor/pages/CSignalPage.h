@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/CResizeCtrl.h"
@@ -82,6 +83,7 @@ class CSignalPage : public CMonitorPage {
   void FeedGraph();
   void ReportOnce(uint32_t id);
   void ShowStatusLine();
+  bool RequestPending() const;
 
   bool m_bClockVariant;
   uint32_t m_timerId;
@@ -92,6 +94,8 @@ class CSignalPage : public CMonitorPage {
   // A message box is shown once; later failures stay readable on the status line.
   bool m_deviceFailing = false, m_programFailing = false;
   uint32_t m_latestFailure = 0;
+  // Tick count when the last request for blocks went out; none since the start.
+  std::optional<uint32_t> m_requestSentMs;
   SpectrumPlacement m_placement{false, 0};
   std::vector<int16_t> m_shown;  // one trace's points, as the graph takes them
   CGraphCtrl* m_pGraph = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace machine {
@@ -11,7 +12,9 @@ namespace detail {
 struct ThreadState {
   Role role = Role::Host;
   bool waiting = false;
-  std::condition_variable* cv = nullptr;  // what a waiting thread waits on
+  std::condition_variable* cv = nullptr;  // what a waiting thread waits on,
+  Waker* waker = nullptr;                 // or what ends its loop's block
+  bool kicked = false;  // work was posted to it while it ran: its loop's next wait is not one
   TimePoint deadline = kNever;
   int64_t touched = 0;  // wall time this thread last ran clock code
   int64_t dueSince = 0;  // wall time a timed wait ran out, while it has not ended
@@ -93,6 +96,7 @@ struct Machine {
   void WakeLocked(ThreadState* t) {
     t->waiting = false;
     t->cv = nullptr;
+    t->waker = nullptr;
     Touch(*t, WallNanos());
     ++running;
   }
@@ -107,9 +111,37 @@ struct Machine {
     for (ThreadState* t : threads) {
       if (!t->waiting || t->deadline > earliest) continue;
       std::condition_variable* cv = t->cv;
+      Waker* waker = t->waker;
       WakeLocked(t);
-      cv->notify_all();
+      if (cv) cv->notify_all();
+      if (waker) waker->Wake();
     }
+  }
+
+  // A thread in a loop's wait that runs clock code is running again.
+  void EndLoopWaitLocked(ThreadState* self) {
+    if (self->waiting && self->waker) WakeLocked(self);
+  }
+
+  Clock::duration EnterWaitLocked(ThreadState* self, std::condition_variable* cv, Waker* waker, TimePoint deadline) {
+    EndLoopWaitLocked(self);
+    TouchLocked(self);
+    const TimePoint now = NowLocked();
+    if (now >= deadline) return Clock::duration::zero();
+    // A loop about to block may not have seen what was posted to it yet: it
+    // stays running until its next pass has handled that.
+    if (waker && std::exchange(self->kicked, false)) return Clock::duration::zero();
+    self->waiting = true;
+    self->cv = cv;
+    self->waker = waker;
+    self->deadline = deadline;
+    --running;
+    if (mode == Mode::Fast && running == 0) JumpLocked();
+    if (!self->waiting) return Clock::duration::zero();  // the jump reached this deadline
+    if (deadline == kNever) return Clock::duration::max();
+    // Machine time runs no faster than the wall clock, so this never oversleeps.
+    const Clock::duration left = deadline - now;
+    return mode == Mode::Fast ? std::min<Clock::duration>(left, kFastSlice) : left;
   }
 };
 
@@ -180,20 +212,13 @@ void Release(ThreadState* state) {
 Clock::duration EnterWait(std::condition_variable& cv, TimePoint deadline) {
   Machine& m = TheMachine();
   std::lock_guard lock(m.mutex);
-  ThreadState* self = SelfLocked(m);
-  m.TouchLocked(self);
-  const TimePoint now = m.NowLocked();
-  if (now >= deadline) return Clock::duration::zero();
-  self->waiting = true;
-  self->cv = &cv;
-  self->deadline = deadline;
-  --m.running;
-  if (m.mode == Mode::Fast && m.running == 0) m.JumpLocked();
-  if (!self->waiting) return Clock::duration::zero();  // the jump reached this deadline
-  if (deadline == kNever) return Clock::duration::max();
-  // Machine time runs no faster than the wall clock, so this never oversleeps.
-  const Clock::duration left = deadline - now;
-  return m.mode == Mode::Fast ? std::min<Clock::duration>(left, kFastSlice) : left;
+  return m.EnterWaitLocked(SelfLocked(m), &cv, nullptr, deadline);
+}
+
+Clock::duration EnterWait(Waker& waker, TimePoint deadline) {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  return m.EnterWaitLocked(SelfLocked(m), nullptr, &waker, deadline);
 }
 
 void LeaveWait() {
@@ -209,8 +234,30 @@ void LeaveWait() {
 Clock::time_point Clock::now() {
   Machine& m = TheMachine();
   std::lock_guard lock(m.mutex);
-  m.TouchLocked(SelfLocked(m));
+  ThreadState* self = SelfLocked(m);
+  m.EndLoopWaitLocked(self);
+  m.TouchLocked(self);
   return m.NowLocked();
+}
+
+ThreadId CurrentThread() {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  return SelfLocked(m);
+}
+
+void MarkRunning(ThreadId thread) {
+  Machine& m = TheMachine();
+  std::lock_guard lock(m.mutex);
+  m.AdvanceLocked(WallNanos());
+  // Looked up rather than trusted: the thread may have ended since. Only a
+  // loop's wait ends: a condition variable's ends by its own notify. A thread
+  // not in a loop's wait is kicked, so that its loop's next wait is skipped.
+  for (ThreadState* t : m.threads) {
+    if (t != thread) continue;
+    if (t->waiting && t->waker) m.WakeLocked(t);
+    else t->kicked = true;
+  }
 }
 
 TimePoint After(Clock::duration timeout) {

@@ -27,7 +27,9 @@
 // earliest deadline of those waits: prescribed pauses cost no wall time.
 // Threads join the machine on their first use of the clock and leave it when
 // they end; a thread of the machine blocked in a wait that is not clocked
-// counts as running, so the clock never jumps past its work.
+// counts as running, so the clock never jumps past its work. A window's
+// thread waits through a Waker while its event loop blocks
+// (platform/ui/EventLoopClock.h).
 
 #include <chrono>
 #include <condition_variable>
@@ -94,10 +96,32 @@ std::thread StartThread(Role role, Body body) {
 // Wakers of clocked waits call this instead of cv.notify_*.
 void NotifyAll(std::condition_variable& cv);
 
+// What a clocked wait blocks in when it is not a condition variable (a window
+// thread's event loop). Wake ends the block from another thread, under the
+// clock's lock, so it must not call back into the clock.
+class Waker {
+ public:
+  virtual void Wake() = 0;
+
+ protected:
+  ~Waker() = default;
+};
+
+// A thread of the machine, named so others can wake it (a window's thread
+// when a message is posted to it). Valid while the thread lives.
+using ThreadId = const void*;
+ThreadId CurrentThread();
+// A thread in a loop's wait counts as running from now: what was posted to
+// it is work not yet done, so the fast clock must not jump past it.
+void MarkRunning(ThreadId thread);
+
 namespace detail {
 // Enters a clocked wait: the wall time to block for, zero when the deadline
 // has come (the caller then does not block), or duration::max() for no limit.
 Clock::duration EnterWait(std::condition_variable& cv, TimePoint deadline);
+// The same for a block in waker's loop. The wait also ends when the thread
+// next runs clock code: a loop may run work before it says it woke.
+Clock::duration EnterWait(Waker& waker, TimePoint deadline);
 void LeaveWait();
 }  // namespace detail
 

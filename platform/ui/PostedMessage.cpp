@@ -2,15 +2,22 @@
 
 #include <QCoreApplication>
 
+#include "platform/clock/MachineClock.h"
+
 #include <mutex>
 #include <unordered_map>
 
 namespace ui {
 namespace {
 
+struct Window {
+  QObject* object;
+  machine::ThreadId thread;  // the window's own, which handles its messages
+};
+
 struct Registry {
   std::mutex lock;
-  std::unordered_map<WindowHandle, QObject*> windows;
+  std::unordered_map<WindowHandle, Window> windows;
   WindowHandle next = 1;
 };
 
@@ -30,7 +37,7 @@ WindowHandle RegisterWindow(QObject* window) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.lock);
   const WindowHandle handle = r.next++;
-  r.windows.emplace(handle, window);
+  r.windows.emplace(handle, Window{window, machine::CurrentThread()});
   return handle;
 }
 
@@ -47,7 +54,10 @@ bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lP
   std::lock_guard lock(r.lock);
   auto it = r.windows.find(window);
   if (it == r.windows.end()) return false;
-  QCoreApplication::postEvent(it->second, new PostedMessageEvent(message, wParam, lParam));
+  // Running before the post: the clock must not jump past the message's work,
+  // and a thread marked after it could be waiting again already.
+  machine::MarkRunning(it->second.thread);
+  QCoreApplication::postEvent(it->second.object, new PostedMessageEvent(message, wParam, lParam));
   return true;
 }
 

@@ -17,7 +17,10 @@ namespace ui {
 
 class TimerTable {
  public:
-  explicit TimerTable(QObject* owner) : owner_(owner) {}
+  explicit TimerTable(QObject* owner);
+  ~TimerTable();
+  TimerTable(const TimerTable&) = delete;
+  TimerTable& operator=(const TimerTable&) = delete;
   void Set(uint32_t id, int periodMs);
   bool Kill(uint32_t id);
   bool Running(uint32_t id) const { return byId_.count(id) != 0; }
@@ -28,11 +31,18 @@ class TimerTable {
   // period then starts. A tick that comes early is left for the next one.
   bool Due(uint32_t id);
 
+  // For the thread's event loop (EventLoopClock): the earliest due time, and
+  // a tick posted to the owner for each timer due at `now` that has none
+  // waiting yet; true when one was posted.
+  machine::TimePoint NextDue() const;
+  bool PostDue(machine::TimePoint now);
+
  private:
   struct Timer {
     int qtId;
     machine::Clock::duration period;
     machine::TimePoint due;
+    bool posted = false;  // a tick posted by PostDue not yet handled
   };
   QObject* owner_;
   std::map<uint32_t, Timer> byId_;

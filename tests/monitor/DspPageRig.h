@@ -5,14 +5,15 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "common/CPageTree.h"
 #include "monitor/core/StartUp.h"
+#include "platform/ui/EventLoopClock.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -48,11 +49,7 @@ class DspPageTest : public MonitorTest {
     ASSERT_NE(button, nullptr) << "control " << id;
     button->click();
   }
-  static void RunEvents(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+  static void RunEvents(int ms) { ui::RunEventsFor(std::chrono::milliseconds(ms)); }
   size_t Messages(uint32_t id) const {
     size_t n = 0;
     for (const auto& box : shell_.messageBoxes) n += box.stringId == id;

@@ -2,6 +2,7 @@
 // with its window mapping and buttons, the Apply timer, layout, help, pictures.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "monitor/app/CKESTREL_monitorDlg.h"
 #include "monitor/app/CMonitorApp.h"
 #include "monitor/app/MonitorGrab.h"
+#include "platform/ui/EventLoopClock.h"
 #include "tests/monitor/MonitorRig.h"
 
 namespace monitor_test {
@@ -52,11 +54,9 @@ class MainWindowTest : public MonitorTest {
     app_.reset();
     MonitorTest::TearDown();
   }
-  static void RunEvents(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+  // Machine time, as the window's timers count it: a busy PC cannot make a
+  // tick miss the pause.
+  static void RunEvents(int ms) { ui::RunEventsFor(std::chrono::milliseconds(ms)); }
   int FirstOf(Source source) const {
     const auto& pages = window_->Pages();
     for (size_t i = 0; i < pages.size(); ++i)

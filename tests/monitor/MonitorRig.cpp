@@ -1,10 +1,12 @@
 #include "tests/monitor/MonitorRig.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+
+#include <chrono>
 
 #include "monitor/core/StartUp.h"
 #include "platform/os/Modules.h"
+#include "platform/ui/EventLoopClock.h"
 
 namespace monitor_test {
 
@@ -46,11 +48,10 @@ CBoardDevice& MonitorTest::Open(int32_t board, const LibraryFiles& files) {
   return *devices_.back();
 }
 
+// Machine time, as the pages' timers count it: a busy PC cannot make a wait
+// run out before the page's own pauses did.
 bool MonitorTest::RunUntil(const std::function<bool()>& done, int limitMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
+  return ui::RunEventsUntil(done, std::chrono::milliseconds(limitMs));
 }
 
 CBoardDevice& MonitorTest::StartBoard(const sim::BoardConfig& board) {

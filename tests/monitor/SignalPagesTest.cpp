@@ -15,6 +15,7 @@
 #include "monitor/pages/CFilterSignalPage.h"
 #include "monitor/signal/CGraphCtrl.h"
 #include "platform/kernel/Faults.h"
+#include "platform/ui/EventLoopClock.h"
 #include "sim/ProgramSignature.h"
 #include "tests/monitor/DspPageRig.h"
 
@@ -326,6 +327,35 @@ TEST_F(AdcPageTest, ProgramErrorFaultShowsItsMessageOnce) {
   RunTicks(4);
   EXPECT_EQ(Messages(CSignalPage::kProgramMessage), 1u);
   EXPECT_EQ(shell_.messageBoxes.size(), 1u);
+}
+
+// A tick that comes late, right after the last tick's request (the window
+// was busy), finds the request not yet answered: that is no error of a sound
+// board, in either display mode; the acquisition goes on.
+TEST_F(AdcPageTest, ALateTickDoesNotFailASoundBoard) {
+  StartLive(Board());
+  for (int mode : {0, 1}) {
+    if (page_.DisplayModeShown() != mode) Click(mode == 1 ? CSignalPage::kSpectrum : CSignalPage::kOscilloscope);
+    page_.AcquisitionTick();
+    page_.AcquisitionTick();
+    RunTicks(3);
+  }
+  EXPECT_EQ(Messages(CSignalPage::kProgramMessage), 0u);
+  EXPECT_EQ(Text(CSignalPage::kStatusLine), "");
+}
+
+// A request that stays unanswered for a whole tick of board time is still
+// the program's failure.
+TEST_F(AdcPageTest, ARequestUnansweredForATickIsAnError) {
+  Start();
+  Freeze();
+  WriteWord(kAdcStatus, 0);
+  page_.AcquisitionTick();  // asks: 3 until the program answers, which it never does
+  page_.AcquisitionTick();
+  EXPECT_EQ(Messages(CSignalPage::kProgramMessage), 0u) << "not judged before its tick";
+  ui::RunEventsFor(std::chrono::milliseconds(CSignalPage::kTickMs));
+  page_.AcquisitionTick();
+  EXPECT_EQ(Messages(CSignalPage::kProgramMessage), 1u);
 }
 
 // ---- ADC clock variant -----------------------------------------------------

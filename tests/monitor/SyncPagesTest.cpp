@@ -20,6 +20,7 @@
 #include "monitor/pages/CSyncTestPage.h"
 #include "monitor/pages/CTestRunPage.h"
 #include "tests/monitor/TestPageRig.h"
+#include "tests/support/ClockMode.h"
 
 namespace monitor_test {
 namespace {
@@ -258,7 +259,12 @@ struct RunFault {
 
 void PrintTo(const RunFault& fault, std::ostream* out) { *out << fault.name; }
 
-class RunFaultTest : public RunPageTest, public testing::WithParamInterface<RunFault> {};
+// Only the run's pauses are waited out here, so on the fast clock; the sound
+// board's full run above and the single-row runs of the sync page stay in
+// real time, where a window's ticks and the board's threads share the CPU.
+class RunFaultTest : public RunPageTest, public testing::WithParamInterface<RunFault> {
+  testing_support::ClockMode fast_{machine::Mode::Fast};
+};
 
 TEST_P(RunFaultTest, OnlyItsRowsFail) {
   sim::BoardConfig board = Board();

@@ -63,9 +63,12 @@ TEST(DeviceMemory, AccessorsOfEveryWidthAndBlocksReachTheDevice) {
   Machine();
   const uint64_t bar = kernel::SlotBar(1, 0).address;
   ProcessView view(bar, 4096);
+  // Byte 0 is what an earlier test of the process left there; narrow writes
+  // beside it leave it alone.
+  const uint32_t byte0 = Machine().functions[1].Word(0) & 0xFFu;
   io::Write8(view.address + 1, 0xAB);
   io::Write16(view.address + 2, 0xBEEF);
-  EXPECT_EQ(Machine().functions[1].Word(0), 0xBEEFAB00u);
+  EXPECT_EQ(Machine().functions[1].Word(0), 0xBEEFAB00u | byte0);
   EXPECT_EQ(io::Read8(view.address + 1), 0xAB);
   EXPECT_EQ(io::Read16(view.address + 2), 0xBEEF);
   std::vector<unsigned char> out(1001), in(1001);

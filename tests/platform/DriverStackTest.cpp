@@ -112,32 +112,43 @@ void WaitFor(const std::function<bool()>& condition) {
   ASSERT_TRUE(condition());
 }
 
+// The tags the queue started since `from` of them had started: the machine
+// and its driver's counts last the whole process, across tests.
+std::vector<uint32_t> StartedSince(os::Handle control, size_t from) {
+  const std::vector<uint32_t> started = StatsOf(control).started;
+  return {started.begin() + static_cast<ptrdiff_t>(std::min(from, started.size())), started.end()};
+}
+
 TEST_F(DriverStack, QueueServesOneRequestAtATimeInArrivalOrder) {
   const os::Handle h = Open(0);
   const os::Handle control = Open(0);
+  const size_t before = StatsOf(control).started.size();
   std::vector<std::unique_ptr<Sender>> senders;
   senders.push_back(std::make_unique<Sender>(h, 1));
-  WaitFor([&] { return StatsOf(control).started.size() == 1; });
+  WaitFor([&] { return StartedSince(control, before).size() == 1; });
   for (uint32_t tag = 2; tag <= 4; ++tag) {
     senders.push_back(std::make_unique<Sender>(h, tag));
     // Each arrives after the one before is queued, which fixes the order.
     WaitFor([&] { return StatsOf(control).waiting == tag - 1; });
   }
-  EXPECT_EQ(StatsOf(control).started, (std::vector<uint32_t>{1})) << "the others wait while the first is served";
+  EXPECT_EQ(StartedSince(control, before), (std::vector<uint32_t>{1})) << "the others wait while the first is served";
   for (uint32_t served = 2; served <= 4; ++served) {
     Control(control, kRelease, 0);
-    WaitFor([&] { return StatsOf(control).started.size() == served; });
+    WaitFor([&] { return StartedSince(control, before).size() == served; });
     EXPECT_EQ(StatsOf(control).waiting, 4 - served) << "one release starts exactly one request";
   }
   Control(control, kRelease, 0);
   senders.clear();
-  EXPECT_EQ(StatsOf(control).started, (std::vector<uint32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(StartedSince(control, before), (std::vector<uint32_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(os::CloseHandle(h));
+  EXPECT_TRUE(os::CloseHandle(control));
 }
 
 TEST_F(DriverStack, ClosingAHandleCancelsItsWaitingRequestsOnly) {
   const os::Handle owner = Open(0), doomed = Open(0), control = Open(0);
+  const size_t before = StatsOf(control).started.size();
   Sender current(owner, 10);
-  WaitFor([&] { return StatsOf(control).started.size() == 1; });
+  WaitFor([&] { return StartedSince(control, before).size() == 1; });
   Sender waiting(doomed, 20);
   WaitFor([&] { return StatsOf(control).waiting == 1; });
   Sender behind(owner, 30);
@@ -149,12 +160,12 @@ TEST_F(DriverStack, ClosingAHandleCancelsItsWaitingRequestsOnly) {
   EXPECT_FALSE(current.done) << "the request being served is not cancelled";
   EXPECT_EQ(StatsOf(control).waiting, 1u) << "the owner's request still waits";
   Control(control, kRelease, 0);
-  WaitFor([&] { return StatsOf(control).started.size() == 2; });
+  WaitFor([&] { return StartedSince(control, before).size() == 2; });
   Control(control, kRelease, 0);
   WaitFor([&] { return behind.done.load(); });
   EXPECT_TRUE(current.ok);
   EXPECT_TRUE(behind.ok);
-  EXPECT_EQ(StatsOf(control).started, (std::vector<uint32_t>{10, 30}));
+  EXPECT_EQ(StartedSince(control, before), (std::vector<uint32_t>{10, 30}));
 }
 
 TEST_F(DriverStack, InterruptsBeforeTheDpcRunsMergeIntoOneCall) {

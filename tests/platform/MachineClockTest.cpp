@@ -51,13 +51,15 @@ TEST(MachineClock, ParsesTheTwoModesAndNothingElse) {
   }
 }
 
-// In a child process: the pin lasts for the rest of the process.
+// In a child process: the pin lasts for the rest of the process. The child
+// ends without exit handlers: a machine booted by an earlier test would join
+// threads that fork did not copy.
 TEST(MachineClockDeathTest, PinnedRealTimeIgnoresALaterFastRequest) {
   EXPECT_EXIT(
       {
         machine::PinRealTime();
         machine::SetMode(machine::Mode::Fast);
-        std::exit(machine::GetMode() == machine::Mode::Real ? 0 : 1);
+        std::_Exit(machine::GetMode() == machine::Mode::Real ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
