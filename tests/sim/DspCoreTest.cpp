@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "sim/Board.h"
-#include "sim/CounterDemoProgram.h"
+#include "sim/programs/CounterDemoProgram.h"
 #include "sim/Inspector.h"
 #include "platform/clock/MachineClock.h"
 #include "sim/ProgramSignature.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "sim/Board.h"
-#include "sim/CounterDemoProgram.h"
+#include "sim/programs/CounterDemoProgram.h"
 #include "sim/Inspector.h"
 #include "sim/ProgramSignature.h"
 #include "sim/SimMachine.h"

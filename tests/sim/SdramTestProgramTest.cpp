@@ -9,7 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "sim/SdramTestProgram.h"
+#include "common/BoardMap.h"
+#include "sim/programs/SdramTestProgram.h"
 
 namespace {
 
@@ -23,15 +24,15 @@ class FakeDsp final : public sim::ProgramContext {
   explicit FakeDsp(uint32_t sdramBytes) : sdram_(sdramBytes / 4) {}
 
   uint32_t ReadWord(uint32_t address) override {
-    if (address >= SdramTestProgram::kSdramBase) {
-      const uint32_t value = sdram_.at((address - SdramTestProgram::kSdramBase) / 4);
+    if (address >= boardmap::kSdramBase) {
+      const uint32_t value = sdram_.at((address - boardmap::kSdramBase) / 4);
       return bad.count(address) ? value ^ 1 : value;
     }
     return internal[address];
   }
   void WriteWord(uint32_t address, uint32_t value) override {
-    if (address >= SdramTestProgram::kSdramBase) {
-      sdram_.at((address - SdramTestProgram::kSdramBase) / 4) = value;
+    if (address >= boardmap::kSdramBase) {
+      sdram_.at((address - boardmap::kSdramBase) / 4) = value;
       return;
     }
     internal[address] = value;
