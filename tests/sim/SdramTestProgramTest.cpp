@@ -16,7 +16,7 @@ namespace {
 
 using sim::SdramTestProgram;
 
-// Internal memory as a map, SDRAM as words from 0x80000000; reads of the bad
+// Internal memory as a map, SDRAM as words from its base; reads of the bad
 // addresses come back with bit 0 inverted. The host's interrupt is one start;
 // the program is stopped after `passesBeforeStop` completed passes.
 class FakeDsp final : public sim::ProgramContext {
@@ -117,7 +117,7 @@ TEST(SdramTestProgram, FullPassAddsTheWalkingPatterns) {
 
 TEST(SdramTestProgram, KeepsAtMost1024EntriesAndCountsOn) {
   FakeDsp dsp(kRange);
-  for (uint32_t a = 0; a < 2000; ++a) dsp.bad.insert(0x80000000 + 4 * a);
+  for (uint32_t a = 0; a < 2000; ++a) dsp.bad.insert(boardmap::kSdramBase + 4 * a);
   dsp.Command(SdramTestProgram::kQuick, 1, kRange);
   SdramTestProgram().Run(dsp);
   EXPECT_EQ(dsp.internal[SdramTestProgram::kErrors], 2000u);
