@@ -79,9 +79,9 @@ TEST_F(MezzanineTest, BusTestAccessesAsTheTestPageDoesThem) {
     EXPECT_EQ(module_.ReadChip(1, 0x0001) & 0xFFFF, j);
   }
   for (uint32_t j = 0; j < 65536; j += 97) {
-    bus_.Write16(Reg(fpga2::kModuleWords), j);
+    bus_.Write16(Reg(fpga2::kTest), j);
     bus_.Write16(Reg(fpga2::kIdentification), ~j & 0xFFFF);
-    EXPECT_EQ(bus_.Read16(Reg(fpga2::kModuleWords)), j) << "FPGA2 test register";
+    EXPECT_EQ(bus_.Read16(Reg(fpga2::kTest)), j) << "FPGA2 test register";
   }
   EXPECT_EQ(bus_.Read16(Reg(fpga2::kIdentification)), 0x0305u) << "the identification register takes no writes";
 }
@@ -159,8 +159,8 @@ TEST_F(NoModule, ModuleRegistersReadZeroButFpga2Answers) {
   EXPECT_EQ(module_.ReadChip(0, 0x0001), 0u);
   EXPECT_EQ(module_.Status(0), 0u);
   EXPECT_EQ(bus_.Read16(Reg(fpga2::kIdentification)), 0u);
-  bus_.Write16(Reg(fpga2::kModuleWords), 0x4321);
-  EXPECT_EQ(bus_.Read16(Reg(fpga2::kModuleWords)), 0x4321u);
+  bus_.Write16(Reg(fpga2::kTest), 0x4321);
+  EXPECT_EQ(bus_.Read16(Reg(fpga2::kTest)), 0x4321u);
 }
 
 TEST(MezzanineFaults, ADroppedBitIsLostInThatRegisterOfThatChipOnly) {
