@@ -7,7 +7,7 @@
 #include "platform/kernel/Memory.h"
 #include "platform/os/Devices.h"
 #include "platform/os/Errors.h"
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
 
 namespace {
 

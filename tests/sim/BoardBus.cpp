@@ -35,13 +35,4 @@ void BoardBus::SetUpSdram() {
   WriteRegister(0x01800018, 0x6348F000);  // SDCTL with INIT
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return condition();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
-
 }  // namespace simtest
