@@ -38,8 +38,8 @@ NTSTATUS EnsureView(std::unique_ptr<MemoryView>& view, uint64_t bar, uint32_t le
 
 // Moves DSPP to the page of `address`; PageLock held.
 void SelectPage(KestrelDevice& d, uint32_t address) {
-  d.pageBase = address & kPageMask;
-  WritePort(d, DSPP, address >> kPageShift);
+  d.pageBase = address & boardmap::kWindowPageMask;
+  WritePort(d, DSPP, address >> boardmap::kWindowPageShift);
 }
 
 NTSTATUS Control(KestrelDevice& d, kernel::Request* request) {
@@ -48,9 +48,9 @@ NTSTATUS Control(KestrelDevice& d, kernel::Request* request) {
   switch (Word(request, 0)) {
     case MapRegisters: {
       kernel::PassiveLockGuard map(d.MapLock);
-      status = EnsureView(context.registerView, d.registersPhysical, kRegisterSpaceSize);
+      status = EnsureView(context.registerView, d.registersPhysical, boardmap::kRegisterViewSize);
       if (kernel::NtSuccess(status)) {
-        SetWord(request, 1, kRegisterSpaceBase);
+        SetWord(request, 1, boardmap::kRegisterViewBase);
         SetWord(request, 2, Address32(context.registerView->address));
       }
       break;
@@ -62,7 +62,7 @@ NTSTATUS Control(KestrelDevice& d, kernel::Request* request) {
     }
     case MapWindow: {
       kernel::PassiveLockGuard map(d.MapLock);
-      status = EnsureView(context.windowView, d.memoryWindowPhysical, kWindowSize);
+      status = EnsureView(context.windowView, d.memoryWindowPhysical, boardmap::kWindowSize);
       if (!kernel::NtSuccess(status)) break;
       kernel::SpinLockGuard page(d.PageLock);
       if (d.WindowInUse == 0) {
@@ -124,14 +124,14 @@ void ServeControl(KestrelDevice& d, kernel::Request* request) {
 template <typename Access>
 NTSTATUS WalkWords(KestrelDevice& d, uint32_t address, uint32_t count, Access access) {
   const uint64_t end = uint64_t{address} + 4 * uint64_t{count};
-  if (address >= kRegisterSpaceBase && end < kRegisterSpaceEnd) {
-    for (uint32_t i = 0; i < count; ++i) access(i, static_cast<char*>(d.registers) + (address - kRegisterSpaceBase) + 4 * i);
+  if (address >= boardmap::kRegisterViewBase && end < boardmap::kRegisterViewEnd) {
+    for (uint32_t i = 0; i < count; ++i) access(i, static_cast<char*>(d.registers) + (address - boardmap::kRegisterViewBase) + 4 * i);
     return kernel::kStatusSuccess;
   }
   kernel::SpinLockGuard page(d.PageLock);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = address + 4 * i;
-    if (at - d.pageBase >= kWindowSize) {
+    if (at - d.pageBase >= boardmap::kWindowSize) {
       if (d.WindowInUse) return kernel::kStatusInvalidDeviceRequest;
       SelectPage(d, at);
     }

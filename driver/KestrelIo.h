@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "common/C6416Registers.h"
+#include "common/BoardMap.h"  // the DSP address map the requests speak of
 
 namespace kestrel {
 
@@ -58,13 +58,5 @@ struct DmaRequestRecord {
 static_assert(sizeof(DmaRequestRecord) == 12);
 inline constexpr uint32_t kDmaStepAddress = 0x1;  // 0: fixed address (a FIFO)
 inline constexpr uint32_t kDmaPrefetch = 0x2;     // to the DSP only
-
-// DSP address map as the board presents it.
-inline constexpr uint32_t kRegisterSpaceBase = c6416::kRegisterSpaceBase;
-inline constexpr uint32_t kRegisterSpaceEnd = 0x02000000;
-inline constexpr uint32_t kRegisterSpaceSize = 0x00800000;
-inline constexpr uint32_t kWindowSize = 0x00400000;
-inline constexpr uint32_t kPageMask = 0xFFC00000;
-inline constexpr unsigned kPageShift = c6416::hostport::kDsppPageShift;
 
 }  // namespace kestrel

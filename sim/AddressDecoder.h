@@ -8,6 +8,9 @@
 //   0x80000000-0x87FFFFFF  SDRAM on EMIFA CE0 (128 MB, answers once EMIFA is set up)
 // EMIFB devices are 16 bits wide: a 32-bit access is two 16-bit accesses, low
 // half first, and every 16-bit transfer crosses the EMIFB data lines.
+// The model keeps its own copy of this map, as the board's wiring; the host
+// and the DSP programs take theirs from common/BoardMap.h, and a test holds
+// the two together.
 
 #include <array>
 #include <cstdint>

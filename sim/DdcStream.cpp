@@ -6,20 +6,15 @@
 #include <complex>
 #include <numbers>
 
+#include "sim/NoiseHash.h"
+
 namespace sim {
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kFullScale = 32767.0;
 
-uint64_t Mix(uint64_t x) {
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  return x ^ (x >> 33);
-}
-double Uniform(uint64_t seed) { return (static_cast<double>(Mix(seed) >> 11) + 0.5) * 0x1.0p-53; }
+using noise::Mix;
 
 double Fraction(double x) { return x - std::floor(x); }
 
@@ -115,8 +110,8 @@ void DdcStream::Compute(DdcSample* out, size_t count) {
     }
     if (noiseDeviation_ > 0) {
       const uint64_t key = Mix(noiseSeed_ + index_) << 1;
-      const double radius = noiseDeviation_ * std::sqrt(-2.0 * std::log(Uniform(key)));
-      const double angle = kTwoPi * Uniform(key + 1);
+      const double radius = noiseDeviation_ * noise::GaussianRadius(key);
+      const double angle = noise::GaussianAngle(key);
       v += std::complex<double>(radius * std::cos(angle), radius * std::sin(angle));
     }
     out[n] = {Quantise(v.real(), chain_.outputBits), Quantise(v.imag(), chain_.outputBits)};

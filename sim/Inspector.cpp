@@ -18,8 +18,8 @@ const BankRange kBanks[] = {
     {0x01A80000, 0x40000, [](Board& b) -> RegisterBank& { return b.GetEmifB().Registers(); }},
     {0x01B00000, 0x40000, [](Board& b) -> RegisterBank& { return b.GetGpio().Registers(); }},
     {0x01C00000, 0x40000, [](Board& b) -> RegisterBank& { return b.GetPciPort().Registers(); }},
-    {0x60000000, 0x10, [](Board& b) -> RegisterBank& { return b.GetFpga1().Registers(); }},
-    {0x60100000, 0x200, [](Board& b) -> RegisterBank& { return b.GetMezzanine().Registers(); }},
+    {AddressDecoder::kFpga1Base, 0x10, [](Board& b) -> RegisterBank& { return b.GetFpga1().Registers(); }},
+    {AddressDecoder::kFpga2Base, AddressDecoder::kFpga2End - AddressDecoder::kFpga2Base, [](Board& b) -> RegisterBank& { return b.GetMezzanine().Registers(); }},
 };
 }  // namespace
 

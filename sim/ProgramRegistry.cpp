@@ -1,8 +1,8 @@
 #include "sim/ProgramRegistry.h"
 
-#include "sim/CounterDemoProgram.h"
-#include "sim/IdleProgram.h"
-#include "sim/SdramTestProgram.h"
+#include "sim/programs/CounterDemoProgram.h"
+#include "sim/programs/IdleProgram.h"
+#include "sim/programs/SdramTestProgram.h"
 #include "sim/programs/DdcFifoTestProgram.h"
 #include "sim/programs/AdcSignalProgram.h"
 #include "sim/programs/FilterSignalProgram.h"

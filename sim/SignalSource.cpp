@@ -4,20 +4,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "sim/NoiseHash.h"
+
 namespace sim {
 
 namespace {
-uint64_t Mix(uint64_t x) {
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  return x ^ (x >> 33);
-}
-double Uniform(uint64_t seed) { return (static_cast<double>(Mix(seed) >> 11) + 0.5) * 0x1.0p-53; }
 double Gaussian(unsigned channel, uint64_t index) {
-  const uint64_t seed = index * 8 + channel * 2;
-  return std::sqrt(-2.0 * std::log(Uniform(seed))) * std::cos(2.0 * std::numbers::pi * Uniform(seed + 1));
+  const uint64_t key = index * 8 + channel * 2;
+  return noise::GaussianRadius(key) * std::cos(noise::GaussianAngle(key));
 }
 }  // namespace
 

@@ -3,17 +3,16 @@
 #include <array>
 #include <chrono>
 
+#include "common/BoardMap.h"
 #include "platform/clock/MachineClock.h"
 #include "sim/programs/SignalProgramLoop.h"
 
 namespace sim {
 
 namespace {
-// FPGA1 on EMIFB CE0 and the FIFO's read port on CE1.
-constexpr uint32_t kFpga1 = 0x60000000, kControl = kFpga1 + 0x2, kMode = kFpga1 + 0x6, kLevel = kFpga1 + 0xA,
-                   kConfig = kFpga1 + 0xC, kFifoPort = 0x64000000;
-constexpr uint16_t kRun = 1, kModeClear = 1u << 3, kWriteEnable = 1u << 8;
-constexpr uint16_t kFifoDepth = 4096;
+namespace fpga1 = boardmap::fpga1;
+constexpr uint32_t kControl = fpga1::Address(fpga1::kControl), kMode = fpga1::Address(fpga1::kMode),
+                   kLevel = fpga1::Address(fpga1::kLevel), kConfig = fpga1::Address(fpga1::kConfig);
 // 2048 samples take 26 us at 80 MHz; a FIFO that has not filled by then is
 // not running. Both times are the board's: the machine clock.
 constexpr auto kFillTimeout = std::chrono::milliseconds(50);
@@ -24,7 +23,7 @@ bool WaitForLevel(ProgramContext& c, size_t words) {
   for (;;) {
     const uint16_t level = c.Read16(kLevel);
     // An unconfigured FPGA does not drive the bus: all ones is no level.
-    if (level > kFifoDepth) return false;
+    if (level > fpga1::kFifoDepth) return false;
     if (level >= words) return true;
     if (machine::Clock::now() > deadline || !c.Pause(kLevelLook)) return false;
   }
@@ -34,12 +33,12 @@ bool WaitForLevel(ProgramContext& c, size_t words) {
 // from this moment on, and read from its port.
 bool TakeChannel(ProgramContext& c, unsigned channel, uint16_t* samples) {
   c.Write16(kControl, 0);
-  c.Write16(kConfig, static_cast<uint16_t>(kWriteEnable | channel << 4));
-  c.Write16(kMode, kModeClear);
+  c.Write16(kConfig, static_cast<uint16_t>(fpga1::kConfigWriteEnable | channel << fpga1::kConfigChannelShift));
+  c.Write16(kMode, fpga1::kModeClear);
   c.Write16(kMode, 0);
-  c.Write16(kControl, kRun);
+  c.Write16(kControl, fpga1::kControlRun);
   const bool filled = WaitForLevel(c, AdcSignalProgram::kSamples);
-  if (filled) c.ReadPort16(kFifoPort, samples, AdcSignalProgram::kSamples);
+  if (filled) c.ReadPort16(boardmap::kAdcFifoPort, samples, AdcSignalProgram::kSamples);
   c.Write16(kControl, 0);
   return filled;
 }

@@ -3,42 +3,46 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <vector>
 
-#include "sim/DdcFifo.h"
-#include "sim/Mezzanine.h"
+#include "common/BoardMap.h"
 #include "sim/programs/DdcSkewCheck.h"
+#include "sim/programs/TestCommandLoop.h"
 
 namespace sim {
 
 namespace {
 
-constexpr uint32_t kFpga2 = 0x60100000;
-constexpr uint32_t Register(uint32_t reg) { return kFpga2 + Mezzanine::Offset(reg); }
+namespace fpga2 = boardmap::fpga2;
 constexpr uint32_t kBlockWords = 64;  // words between looks at the FIFO and the block
-constexpr uint32_t kFrame = DdcFifo::kSlots;
+constexpr uint32_t kFrame = fpga2::kDdcSlots;
 
-bool Endless(uint32_t passes) { return passes == 0xFFFFFFFF; }
+using P = DdcFifoTestProgram;
+constexpr uint32_t kCleared[] = {P::kWordsDone, P::kPassesDone, P::kErrors, P::kEntryCount};
+constexpr uint32_t kCommands[] = {P::kSequence, P::kGeneratorSkew, P::kIslSkew};
+constexpr TestCommandBlock kBlock{P::kCommand, P::kPasses,     P::kPassesDone, P::kErrors,  P::kEntryCount,
+                                  P::kEntries, P::kMaxEntries, kCleared,       kCommands,   P::kLoopPasses};
 
-class DdcRun {
+class DdcRun final : public TestRun {
  public:
   DdcRun(ProgramContext& c, uint32_t command) : c_(c), command_(command) {
     a_ = c.ReadWord(DdcFifoTestProgram::kA);
     b_ = c.ReadWord(DdcFifoTestProgram::kB);
-    const uint16_t source = command == DdcFifoTestProgram::kSequence         ? DdcFifo::kCounter
-                            : command == DdcFifoTestProgram::kGeneratorSkew ? DdcFifo::kGenerator
-                                                                             : DdcFifo::kDdc;
-    c.Write16(Register(Mezzanine::kDdcStep), static_cast<uint16_t>(a_));
-    c.Write16(Register(Mezzanine::kDdcTop), static_cast<uint16_t>(b_));
-    c.Write16(Register(Mezzanine::kDdcControl), source | DdcFifo::kClear);
+    const uint16_t source = command == DdcFifoTestProgram::kSequence         ? fpga2::kDdcSourceCounter
+                            : command == DdcFifoTestProgram::kGeneratorSkew ? fpga2::kDdcSourceGenerator
+                                                                             : fpga2::kDdcSourceDdc;
+    c.Write16(fpga2::Address(fpga2::kDdcStep), static_cast<uint16_t>(a_));
+    c.Write16(fpga2::Address(fpga2::kDdcTop), static_cast<uint16_t>(b_));
+    c.Write16(fpga2::Address(fpga2::kDdcControl), source | fpga2::kDdcClear);
   }
 
   // One pass of 2048 words; false when the DSP was reset meanwhile.
-  bool Pass() {
+  bool Pass() override {
     for (uint32_t j = 0; j < DdcFifoTestProgram::kPassWords; j += kBlockWords) {
       if (!WaitForData()) return false;
       std::array<uint16_t, kBlockWords> block{};
-      c_.ReadPort16(Register(Mezzanine::kDdcFifoData), block.data(), block.size());
+      c_.ReadPort16(boardmap::kDdcFifoPort, block.data(), block.size());
       if (command_ == DdcFifoTestProgram::kSequence) {
         for (uint16_t word : block) CheckSequence(word_++, word);
       } else if (!TakeFrames(block)) {
@@ -49,6 +53,7 @@ class DdcRun {
       if (!c_.Wait(std::chrono::microseconds(0))) return false;
     }
     if (command_ != DdcFifoTestProgram::kSequence) CheckFrames();
+    c_.WriteWord(DdcFifoTestProgram::kWordsDone, 0);
     return true;
   }
 
@@ -56,12 +61,12 @@ class DdcRun {
   // The FIFO's data-ready bit; while it is clear the program waits and its
   // activity counter stands still.
   bool WaitForData() {
-    while ((c_.Read16(Register(Mezzanine::kDdcStatus)) & Mezzanine::kDdcReady) == 0)
+    while ((c_.Read16(fpga2::Address(fpga2::kDdcStatus)) & fpga2::kDdcReady) == 0)
       if (!c_.Wait(std::chrono::milliseconds(1))) return false;
     return true;
   }
 
-  bool AtFrameStart() { return c_.Read16(Register(Mezzanine::kDdcStatus)) & Mezzanine::kDdcFrameStart; }
+  bool AtFrameStart() { return c_.Read16(fpga2::Address(fpga2::kDdcStatus)) & fpga2::kDdcFrameStart; }
 
   // Keeps a block's frames for the pass's skew check when the FIFO is still
   // at a frame's start after it; otherwise a word went missing inside the
@@ -82,7 +87,7 @@ class DdcRun {
   bool Realign() {
     for (uint32_t n = 0; n < kFrame && !AtFrameStart(); ++n) {
       if (!WaitForData()) return false;
-      c_.Read16(Register(Mezzanine::kDdcFifoData));
+      c_.Read16(boardmap::kDdcFifoPort);
     }
     return true;
   }
@@ -101,14 +106,8 @@ class DdcRun {
   }
 
   void Record(const SkewFailure& failure) {
-    const uint32_t recorded = c_.ReadWord(DdcFifoTestProgram::kEntryCount);
-    if (recorded < DdcFifoTestProgram::kMaxEntries) {
-      const uint32_t entry[4] = {static_cast<uint32_t>(failure.counter), failure.reference, failure.value,
-                                 failure.channel};
-      c_.WriteWords(DdcFifoTestProgram::kEntries + 16 * recorded, entry, 4);
-      c_.WriteWord(DdcFifoTestProgram::kEntryCount, recorded + 1);
-    }
-    c_.WriteWord(DdcFifoTestProgram::kErrors, c_.ReadWord(DdcFifoTestProgram::kErrors) + 1);
+    RecordFailure(c_, kBlock,
+                  {static_cast<uint32_t>(failure.counter), failure.reference, failure.value, failure.channel});
   }
 
   ProgramContext& c_;
@@ -123,21 +122,9 @@ class DdcRun {
 }  // namespace
 
 void DdcFifoTestProgram::Run(ProgramContext& context) {
-  for (;;) {
-    while (context.TakeHostInterrupts() == 0)
-      if (!context.Wait(ProgramContext::kForever)) return;
-    const uint32_t command = context.ReadWord(kCommand);
-    const uint32_t passes = context.ReadWord(kPasses);
-    for (uint32_t address : {kWordsDone, kPassesDone, kErrors, kEntryCount}) context.WriteWord(address, 0);
-    if (command != kSequence && command != kGeneratorSkew && command != kIslSkew) continue;
-    if (stall_.Stalls(command)) return StallUntilReset(context);
-    DdcRun run(context, command);
-    for (uint32_t done = 0; Endless(passes) || done < passes;) {
-      if (!run.Pass()) return;
-      context.WriteWord(kWordsDone, 0);
-      context.WriteWord(kPassesDone, ++done);
-    }
-  }
+  RunTestCommands(context, kBlock, stall_, [](ProgramContext& c, uint32_t command) {
+    return std::make_unique<DdcRun>(c, command);
+  });
 }
 
 }  // namespace sim

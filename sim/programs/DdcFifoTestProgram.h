@@ -1,7 +1,7 @@
 #pragma once
 // Program 200, the DDC FIFO and channel skew tests, as the board model plays
 // it. It waits for a host interrupt, then runs the command in its block:
-//   0x00010000 command   0x00010004 passes (0xFFFFFFFF loops until reset)
+//   0x00010000 command   0x00010004 passes (0xFFFFFFFF loops until reset; 0xFFFF is a count)
 //   0x00010008 A         0x0001000C B
 //   0x00010010 words done in the pass (2048 words a pass)
 //   0x00010014 passes completed   0x00010018 activity counter (one step per
@@ -42,6 +42,7 @@ class DdcFifoTestProgram final : public ProgramModel {
                             kErrors = 0x000100A0, kEntryCount = 0x000100A4, kEntries = 0x000100B0;
   static constexpr uint32_t kProgramId = 200, kPassWords = 2048, kMaxEntries = 1024;
   static constexpr uint32_t kSequence = 1, kGeneratorSkew = 2, kIslSkew = 4;
+  static constexpr uint32_t kLoopPasses = 0xFFFFFFFF;
 
   explicit DdcFifoTestProgram(RunStall stall = {}) : stall_(stall) {}
   const char* Name() const override { return "DDC FIFO test"; }

@@ -2,28 +2,28 @@
 
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "sim/programs/SignalProgramLoop.h"
 
 namespace sim {
 
 namespace {
-// FPGA2's registers on EMIFB CE0: 16-bit, at 0x60100000 + 2 x register.
-constexpr uint32_t Fpga2(uint32_t reg) { return 0x60100000 + 2 * reg; }
-constexpr uint32_t kIdentification = Fpga2(0xFC), kDdcSelect = Fpga2(0xE0), kDdcData = Fpga2(0xE1);
-constexpr uint32_t ChipStatus(unsigned k) { return Fpga2(0xC3 + 8 * k); }
-constexpr uint16_t kModuleCode = 3;  // identification low bytes from here on name a module with chips
+namespace fpga2 = boardmap::fpga2;
+constexpr uint32_t kIdentification = fpga2::Address(fpga2::kIdentification),
+                   kDdcSelect = fpga2::Address(fpga2::kDdcSelect);
+constexpr uint32_t ChipStatus(unsigned k) { return fpga2::Address(fpga2::ChipRegister(k, fpga2::kChipStatus)); }
 constexpr uint16_t kNothing = 0xFFFF;
 
 bool Acquire(ProgramContext& c) {
-  if ((c.Read16(kIdentification) & 0xFF) < kModuleCode) return false;
+  if ((c.Read16(kIdentification) & fpga2::kIdentificationCodeMask) < fpga2::kIdentificationModuleFirst) return false;
   constexpr size_t kValues = 2 * FilterSignalProgram::kPairs;
   static_assert(kValues * 2 == FilterSignalProgram::kBlockStride);
   std::vector<uint16_t> set(FilterSignalProgram::kOutputs * kValues);
   for (unsigned chip = 0; chip < FilterSignalProgram::kOutputs / 4; ++chip) {
     if (c.Read16(ChipStatus(chip)) == kNothing) continue;  // no chip in that place
     for (unsigned channel = 0; channel < 4; ++channel) {
-      c.Write16(kDdcSelect, static_cast<uint16_t>(chip << 2 | channel));
-      c.ReadPort16(kDdcData, &set[(4 * chip + channel) * kValues], kValues);
+      c.Write16(kDdcSelect, fpga2::DdcSelection(chip, channel));
+      c.ReadPort16(boardmap::kDdcDataPort, &set[(4 * chip + channel) * kValues], kValues);
     }
   }
   c.WriteBytes(FilterSignalProgram::kBlocks, set.data(), set.size() * sizeof set[0]);

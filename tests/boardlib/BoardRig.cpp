@@ -29,15 +29,6 @@ std::vector<uint8_t> SerialBytes(const sim::PinHistory& pins) {
   return bytes;
 }
 
-bool Eventually(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 void BoardTest::Boot(const std::vector<sim::BoardConfig>& configs) {
   if (!configs.empty()) {
     rig_ = std::make_unique<testing_support::DriverRig>(configs);

@@ -11,7 +11,8 @@
 
 #include "platform/io/kestrel_io.h"
 #include "tests/boardlib/BoardLibrary.h"
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
+#include "tests/support/Eventually.h"
 
 namespace boardlib_test {
 
@@ -20,7 +21,7 @@ namespace boardlib_test {
 std::vector<uint8_t> SerialBytes(const sim::PinHistory& pins);
 
 // Waits (up to a generous limit that only guards against a hang) for `done`.
-bool Eventually(const std::function<bool()>& done);
+using testing_support::Eventually;
 
 // The library bound, and the boards of a test behind the driver. Every board
 // number is released before the machine shuts down, also when a test fails

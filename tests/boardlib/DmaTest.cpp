@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/BoardMap.h"
 #include "common/Status.h"
 #include "platform/kernel/Faults.h"
 #include "tests/boardlib/BoardRig.h"
@@ -43,9 +44,9 @@ TEST_F(DmaTest, SdramRoundTripAfterTheMemoryInterfaceIsSetUp) {
   Open();
   ASSERT_EQ(x.Reset(0, 1), S_OK);
   const std::vector<unsigned char> sent = Pattern(200000);
-  ASSERT_EQ(x.DMAWrite(0, 0x80000000, static_cast<uint32_t>(sent.size()), 3, sent.data(), 0), S_OK);
+  ASSERT_EQ(x.DMAWrite(0, boardmap::kSdramBase, static_cast<uint32_t>(sent.size()), 3, sent.data(), 0), S_OK);
   std::vector<unsigned char> received(sent.size());
-  ASSERT_EQ(x.DMARead(0, 0x80000000, static_cast<uint32_t>(received.size()), 1, received.data(), 0), S_OK);
+  ASSERT_EQ(x.DMARead(0, boardmap::kSdramBase, static_cast<uint32_t>(received.size()), 1, received.data(), 0), S_OK);
   EXPECT_EQ(received, sent);
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 
+#include "common/BoardMap.h"
 #include "common/C6416Registers.h"
 #include "common/Status.h"
 #include "tests/boardlib/BoardRig.h"
@@ -52,7 +53,7 @@ EdmaChannelConfig Distinct(uint32_t seed) {
   c.src = 0x00010000 + seed;
   c.elementCount = static_cast<uint16_t>(0x1111 + seed);
   c.frameCount = static_cast<uint16_t>(0x2222 + seed);
-  c.dst = 0x80000000 + seed;
+  c.dst = boardmap::kSdramBase + seed;
   c.elementIndex = static_cast<uint16_t>(0x3333 + seed);
   c.frameIndex = static_cast<uint16_t>(0x4444 + seed);
   c.link = static_cast<uint16_t>(0x5550 + seed);

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "common/Status.h"
+#include "platform/kernel/Interrupt.h"
 #include "tests/boardlib/BoardRig.h"
+#include "tests/support/ThreadState.h"
 
 namespace boardlib_test {
 namespace {
@@ -106,11 +108,14 @@ TEST_F(InterruptTest, InstallingWaitsForARunningHandler) {
   ASSERT_EQ(x.InstallInterruptHandler(0, Blocking), S_OK);
   ASSERT_TRUE(InterruptUntil([] { return gInside.load(); }));
   std::atomic<bool> installed{false};
+  std::atomic<pid_t> installerThread{0};
   std::thread installer([&] {
+    installerThread = testing_support::CurrentThreadId();
     EXPECT_EQ(x.InstallInterruptHandler(0, nullptr), S_OK);
     installed = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The installer comes to rest waiting for the handler.
+  ASSERT_TRUE(Eventually([&] { return installerThread != 0 && testing_support::Blocked(installerThread); }));
   EXPECT_FALSE(installed) << "returned while the handler ran";
   gRelease = true;
   installer.join();
@@ -133,7 +138,10 @@ TEST_F(InterruptTest, DoneEndsTheThread) {
   EXPECT_TRUE(Eventually([&] { return ThreadCount() == open - 1; }));
   gOtherCalls = 0;
   RaiseDspInterrupt();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The driver has taken the interrupt (the line drops) and run its
+  // deferred call, the one that would wake a listening thread.
+  ASSERT_TRUE(Eventually([&] { return !Board().GetHostPort().LineAsserted(); }));
+  kernel::FlushQueuedDpcs();
   EXPECT_EQ(gOtherCalls, 0);
 }
 

@@ -1,4 +1,5 @@
 // The paged memory window and the register view.
+#include "common/BoardMap.h"
 #include "common/C6416Registers.h"
 #include "common/Status.h"
 #include "platform/kernel/Faults.h"
@@ -31,22 +32,22 @@ TEST_F(WindowTest, AMappedWindowKeepsItsPageUntilUnmapped) {
   Open();
   void* window = nullptr;
   uint32_t base = 0;
-  ASSERT_EQ(x.MapWindow(0, 0x60000000, &window, &base), S_OK);
-  EXPECT_EQ(base, 0x60000000u);
-  ASSERT_EQ(x.MapWindow(0, 0x80000000, &window, &base), S_OK);
-  EXPECT_EQ(base, 0x60000000u);
+  ASSERT_EQ(x.MapWindow(0, boardmap::kEmifbCe0Base, &window, &base), S_OK);
+  EXPECT_EQ(base, boardmap::kEmifbCe0Base);
+  ASSERT_EQ(x.MapWindow(0, boardmap::kSdramBase, &window, &base), S_OK);
+  EXPECT_EQ(base, boardmap::kEmifbCe0Base);
   ASSERT_EQ(x.UnmapWindow(0), S_OK);
-  ASSERT_EQ(x.MapWindow(0, 0x80000000, &window, &base), S_OK);
-  EXPECT_EQ(base, 0x80000000u);
+  ASSERT_EQ(x.MapWindow(0, boardmap::kSdramBase, &window, &base), S_OK);
+  EXPECT_EQ(base, boardmap::kSdramBase);
 }
 
 TEST_F(WindowTest, UnmappingKeepsTheLastWindowBase) {
   Open();
   void* window = nullptr;
   uint32_t base = 0;
-  ASSERT_EQ(x.MapWindow(0, 0x60000000, &window, &base), S_OK);
+  ASSERT_EQ(x.MapWindow(0, boardmap::kEmifbCe0Base, &window, &base), S_OK);
   ASSERT_EQ(x.UnmapWindow(0), S_OK);
-  EXPECT_EQ(x.GetWindowBase(0), 0x60000000u);
+  EXPECT_EQ(x.GetWindowBase(0), boardmap::kEmifbCe0Base);
   void *shown = &base, *registers = nullptr;
   EXPECT_EQ(x.GetWindows(0, &shown, &registers), S_OK);
   EXPECT_EQ(shown, nullptr);
@@ -66,11 +67,11 @@ TEST_F(WindowTest, MapWindowWithoutOutputsSendsNothing) {
   Open();
   void* window = nullptr;
   uint32_t base = 0;
-  EXPECT_EQ(x.MapWindow(0, 0x60000000, nullptr, &base), E_INVALIDARG);
-  EXPECT_EQ(x.MapWindow(0, 0x60000000, &window, nullptr), E_INVALIDARG);
+  EXPECT_EQ(x.MapWindow(0, boardmap::kEmifbCe0Base, nullptr, &base), E_INVALIDARG);
+  EXPECT_EQ(x.MapWindow(0, boardmap::kEmifbCe0Base, &window, nullptr), E_INVALIDARG);
   // The page is not frozen: a real mapping still gets the page it asks for.
-  ASSERT_EQ(x.MapWindow(0, 0x80000000, &window, &base), S_OK);
-  EXPECT_EQ(base, 0x80000000u);
+  ASSERT_EQ(x.MapWindow(0, boardmap::kSdramBase, &window, &base), S_OK);
+  EXPECT_EQ(base, boardmap::kSdramBase);
 }
 
 TEST_F(WindowTest, RegistersSitAtTheirOffsetInTheRegisterView) {
@@ -100,7 +101,7 @@ TEST_P(WindowFailureTest, AFailedRequestIsReportedAndChangesNothing) {
   Open();
   void* window = nullptr;
   uint32_t base = 0;
-  ASSERT_EQ(x.MapWindow(0, 0x60000000, &window, &base), S_OK);
+  ASSERT_EQ(x.MapWindow(0, boardmap::kEmifbCe0Base, &window, &base), S_OK);
   if (GetParam().map) {
     ASSERT_EQ(x.UnmapWindow(0), S_OK);
   }
@@ -109,12 +110,12 @@ TEST_P(WindowFailureTest, AFailedRequestIsReportedAndChangesNothing) {
   void* out = sentinel;
   uint32_t outBase = 0x11111111;
   testing::internal::CaptureStdout();
-  const int32_t status = GetParam().map ? x.MapWindow(0, 0x80000000, &out, &outBase) : x.UnmapWindow(0);
+  const int32_t status = GetParam().map ? x.MapWindow(0, boardmap::kSdramBase, &out, &outBase) : x.UnmapWindow(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), GetParam().message);
   EXPECT_EQ(status, E_FAIL);
   EXPECT_EQ(out, sentinel);
   EXPECT_EQ(outBase, 0x11111111u);
-  EXPECT_EQ(x.GetWindowBase(0), 0x60000000u);
+  EXPECT_EQ(x.GetWindowBase(0), boardmap::kEmifbCe0Base);
   void *shown = nullptr, *registers = nullptr;
   EXPECT_EQ(x.GetWindows(0, &shown, &registers), S_OK);
   EXPECT_EQ(shown, GetParam().map ? nullptr : window);

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "common/BoardMap.h"
 #include "common/C6416Registers.h"
 #include "platform/io/DeviceMemory.h"
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Memory.h"
 #include "platform/os/Devices.h"
 #include "platform/os/Errors.h"
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
 
 namespace {
 
@@ -97,12 +98,12 @@ TEST_F(ControlRequests, RegisterViewShowsTheRegisterSpace) {
 
 TEST_F(ControlRequests, MapWindowFreezesThePageForEveryHandleUntilAnyUnmaps) {
   const os::Handle other = rig.Open(0);
-  const ControlReply first = Control(h, kestrel::MapWindow, 0x80000000 + 4660);
+  const ControlReply first = Control(h, kestrel::MapWindow, boardmap::kSdramBase + 4660);
   ASSERT_TRUE(first.ok);
-  EXPECT_EQ(first.record.argument, 0x80000000u);
+  EXPECT_EQ(first.record.argument, boardmap::kSdramBase);
   EXPECT_EQ(DsppWrites().back(), 0x200u);
   const ControlReply second = Control(other, kestrel::MapWindow, 0x00000000);
-  EXPECT_EQ(second.record.argument, 0x80000000u) << "another client's page";
+  EXPECT_EQ(second.record.argument, boardmap::kSdramBase) << "another client's page";
   EXPECT_NE(second.record.viewAddress, first.record.viewAddress) << "each handle has its own view";
   // A handle that never mapped the window clears it all the same.
   const os::Handle third = rig.Open(0);
@@ -117,11 +118,11 @@ TEST_F(ControlRequests, MapWindowFreezesThePageForEveryHandleUntilAnyUnmaps) {
 
 TEST_F(ControlRequests, WindowViewOfAFailedMapLeavesThePageAlone) {
   kernel::FailNext(kernel::Fault::SectionView);
-  const ControlReply failed = Control(h, kestrel::MapWindow, 0x80000000);
+  const ControlReply failed = Control(h, kestrel::MapWindow, boardmap::kSdramBase);
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.error, 31u);
   EXPECT_EQ(DsppWrites(), (std::vector<uint32_t>{0}));
-  EXPECT_EQ(Control(h, kestrel::MapWindow, 0x80000000).record.argument, 0x80000000u) << "WindowInUse stayed 0";
+  EXPECT_EQ(Control(h, kestrel::MapWindow, boardmap::kSdramBase).record.argument, boardmap::kSdramBase) << "WindowInUse stayed 0";
 }
 
 TEST_F(ControlRequests, WordRequestsTakeTheDirectPathOnlyInsideTheRegisterSpace) {
@@ -138,11 +139,11 @@ TEST_F(ControlRequests, WordRequestsTakeTheDirectPathOnlyInsideTheRegisterSpace)
 
 TEST_F(ControlRequests, PagedWordsSwitchThePageWhileTheWindowIsFree) {
   SetUpSdram();
-  ASSERT_TRUE(WriteWords(h, 0x80000000, {0x11111111, 0x22222222}));
+  ASSERT_TRUE(WriteWords(h, boardmap::kSdramBase, {0x11111111, 0x22222222}));
   ASSERT_TRUE(WriteWords(h, 0x00001000, {0x33333333}));
   EXPECT_EQ(DsppWrites(), (std::vector<uint32_t>{0, 0x200, 0}));
   std::vector<uint32_t> words;
-  ASSERT_TRUE(ReadWords(h, 0x80000000, 2, &words));
+  ASSERT_TRUE(ReadWords(h, boardmap::kSdramBase, 2, &words));
   EXPECT_EQ(words, (std::vector<uint32_t>{0x11111111, 0x22222222}));
   ASSERT_TRUE(ReadWords(h, 0x00001000, 1, &words));
   EXPECT_EQ(words[0], 0x33333333u);
@@ -153,9 +154,9 @@ TEST_F(ControlRequests, PagedWordsStopAtAFrozenPageKeepingTheWordsBefore) {
   SetUpSdram();
   rig.Board(0).GetDspBus().Write(0x803FFFF8, bus::Width::Word, 0x0000AAAA);
   rig.Board(0).GetDspBus().Write(0x803FFFFC, bus::Width::Word, 0x0000BBBB);
-  ASSERT_TRUE(Control(h, kestrel::MapWindow, 0x80000000).ok);
+  ASSERT_TRUE(Control(h, kestrel::MapWindow, boardmap::kSdramBase).ok);
   std::vector<uint32_t> words;
-  EXPECT_TRUE(ReadWords(h, 0x80000000, 1, &words));
+  EXPECT_TRUE(ReadWords(h, boardmap::kSdramBase, 1, &words));
   EXPECT_FALSE(ReadWords(h, 0x00001000, 1, &words));
   EXPECT_EQ(os::GetLastError(), 1u);
   const KernelReply spanning = KernelControl(h, kestrel::IOCTL_KESTREL_READ_WORDS, {0x803FFFF8, 4}, 16);
@@ -210,7 +211,7 @@ TEST_F(ControlRequests, ReadWriteAndNoOpRequestsSucceedWithoutData) {
 TEST_F(ControlRequests, ClosingAHandleRemovesItsViewsAndReleasesTheWindow) {
   const os::Handle other = rig.Open(0);
   ASSERT_TRUE(Control(other, kestrel::MapRegisters, 0).ok);
-  ASSERT_TRUE(Control(other, kestrel::MapWindow, 0x80000000).ok);
+  ASSERT_TRUE(Control(other, kestrel::MapWindow, boardmap::kSdramBase).ok);
   EXPECT_EQ(kernel::ViewCount(kernel::CurrentProcess()), 2u);
   ASSERT_TRUE(os::CloseHandle(other));
   EXPECT_EQ(kernel::ViewCount(kernel::CurrentProcess()), 0u);

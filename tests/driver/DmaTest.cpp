@@ -11,7 +11,9 @@
 #include "platform/kernel/Pnp.h"
 #include "platform/os/Devices.h"
 #include "platform/os/Errors.h"
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/ThreadState.h"
 
 namespace {
 
@@ -165,13 +167,16 @@ TEST_F(StalledDma, AWaitingRequestIsCancelledWhenItsHandleCloses) {
     aError = os::GetLastError();
     aDone = true;
   });
-  while (rig.Inspect(0).MasterSegments().empty()) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(testing_support::Eventually([&] { return !rig.Inspect(0).MasterSegments().empty(); }));
+  std::atomic<pid_t> secondThread{0};
   std::thread second([&] {
+    secondThread = testing_support::CurrentThreadId();
     bOk = Dma(doomed, kestrel::IOCTL_KESTREL_DMA_FROM_DSP, 0, 1, b);
     bError = os::GetLastError();
     bDone = true;
   });
-  std::this_thread::sleep_for(100ms);
+  // Its thread comes to rest in the driver's queue.
+  ASSERT_TRUE(testing_support::Eventually([&] { return secondThread != 0 && testing_support::Blocked(secondThread); }));
   EXPECT_FALSE(bDone) << "waits behind the stalled transfer";
   ASSERT_TRUE(os::CloseHandle(doomed));
   second.join();

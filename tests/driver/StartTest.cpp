@@ -4,7 +4,7 @@
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Memory.h"
 #include "platform/kernel/Pnp.h"
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
 #include "tests/support/DeviceClient.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "sim/Board.h"
 #include "sim/Inspector.h"
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
 
 namespace kestrel_test {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/ShellRecorder.h"
 #include "sim/Board.h"
 #include "sim/Inspector.h"
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
 #include "tests/gui/QtApp.h"
 #include "tests/monitor/FakeVornex.h"
 

@@ -23,6 +23,7 @@
 #include "monitor/diagnostics/TestRunSteps.h"
 #include "monitor/diagnostics/TestRunState.h"
 #include "tests/monitor/MonitorRig.h"
+#include "tests/support/Eventually.h"
 
 namespace monitor_test {
 namespace {
@@ -142,9 +143,7 @@ class SyncEngineTest : public MonitorTest {
   DspResult& RunDdc(CBoardDevice& device, const DdcRun& run) {
     DdcTest test(device);
     EXPECT_TRUE(test.Start(run));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (test.ReadWord(ddc_block::kPassesDone) < run.passes && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(testing_support::Eventually([&] { return test.ReadWord(ddc_block::kPassesDone) >= run.passes; }));
     EXPECT_TRUE(test.End(&result_));
     return result_;
   }

@@ -10,6 +10,7 @@
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Memory.h"
 #include "tests/platform/support/TestMachine.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ TEST(DeviceMemory, PortBarIsDecodedWithoutAMapping) {
   const uint64_t writes = device.writes.load();
   io::WritePort32(port + 4, 0);  // raises the interrupt
   EXPECT_GT(device.writes.load(), writes) << "the write reached the device";
-  for (int i = 0; i < 5000 && device.InterruptPending(); ++i) std::this_thread::sleep_for(1ms);
-  EXPECT_FALSE(device.InterruptPending()) << "the driver's routine cleared it through the port";
+  EXPECT_TRUE(testing_support::Eventually([&] { return !device.InterruptPending(); }))
+      << "the driver's routine cleared it through the port";
   const uint64_t reads = device.reads.load();
   EXPECT_EQ(io::ReadPort32(port) & 1, 0u);
   EXPECT_EQ(device.reads.load(), reads + 1);

@@ -16,6 +16,7 @@
 #include "platform/os/Errors.h"
 #include "tests/platform/support/TestMachine.h"
 #include "tests/support/DeviceClient.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
@@ -107,10 +108,7 @@ struct Sender {
   std::thread thread;
 };
 
-void WaitFor(const std::function<bool()>& condition) {
-  for (int i = 0; i < 5000 && !condition(); ++i) std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(condition());
-}
+void WaitFor(const std::function<bool()>& condition) { ASSERT_TRUE(testing_support::Eventually(condition)); }
 
 // The tags the queue started since `from` of them had started: the machine
 // and its driver's counts last the whole process, across tests.

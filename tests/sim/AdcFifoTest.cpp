@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/BoardMap.h"
 #include "tests/sim/TestNames.h"
 
 #include <string>
@@ -13,8 +14,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kControl = 0x60000002, kMode = 0x60000006, kTest = 0x60000008, kConfig = 0x6000000C;
-constexpr uint32_t kFifoPort = 0x64000000;
+namespace fpga1 = boardmap::fpga1;
+constexpr uint32_t kControl = fpga1::Address(fpga1::kControl), kMode = fpga1::Address(fpga1::kMode),
+                   kTest = fpga1::Address(fpga1::kTest), kConfig = fpga1::Address(fpga1::kConfig),
+                   kLevel = fpga1::Address(fpga1::kLevel);
+constexpr uint32_t kFifoPort = boardmap::kAdcFifoPort;
 
 sim::BoardConfig Loaded(const std::string& faults = "") {
   sim::MachineConfig machine;
@@ -66,7 +70,7 @@ TEST_F(AdcFifoTest, CounterWrapsFrom0xFFFFToZero) {
   ASSERT_TRUE(StartCounter());
   std::vector<uint16_t> words;
   for (int block = 0; block < 40; ++block) {
-    ASSERT_TRUE(simtest::Eventually([&] { return bus_.Read16(0x6000000A) >= 2048; }, 1000ms));
+    ASSERT_TRUE(simtest::Eventually([&] { return bus_.Read16(kLevel) >= 2048; }, 1000ms));
     const auto part = ReadPort(2048);
     words.insert(words.end(), part.begin(), part.end());
   }
@@ -82,7 +86,7 @@ TEST_F(AdcFifoTest, NothingEntersWithoutTheWriteEnable) {
   bus_.Write16(kMode, 4);
   bus_.Write16(kControl, 1);
   EXPECT_FALSE(simtest::Eventually([&] { return bus_.Read16(kControl) & 1; }, 20ms));
-  EXPECT_EQ(bus_.Read16(0x6000000A), 0u);
+  EXPECT_EQ(bus_.Read16(kLevel), 0u);
   EXPECT_NE(bus_.Read16(kControl) & 4, 0u) << "empty";
 }
 
@@ -109,7 +113,7 @@ TEST_F(AdcFifoTest, TestRegisterReadsBackWhatWasWritten) {
     bus_.Write16(kControl, ~j & 0xFFFF);
     EXPECT_EQ(bus_.Read16(kTest), j);
   }
-  EXPECT_EQ(bus_.Read32(kTest), 0xA5A5u | uint32_t(bus_.Read16(0x6000000A)) << 16)
+  EXPECT_EQ(bus_.Read32(kTest), 0xA5A5u | uint32_t(bus_.Read16(kLevel)) << 16)
       << "a 32-bit access is two 16-bit accesses";
 }
 

@@ -1,3 +1,4 @@
+#include "common/BoardMap.h"
 #include "tests/sim/BoardBus.h"
 
 #include <thread>
@@ -5,18 +6,18 @@
 namespace simtest {
 
 void BoardBus::WriteRegister(uint32_t dspAddress, uint32_t value) {
-  board_.Write(1, dspAddress - 0x01800000u, bus::Width::Word, value);
+  board_.Write(1, dspAddress - boardmap::kRegisterViewBase, bus::Width::Word, value);
 }
 
-uint32_t BoardBus::ReadRegister(uint32_t dspAddress) { return board_.Read(1, dspAddress - 0x01800000u, bus::Width::Word); }
+uint32_t BoardBus::ReadRegister(uint32_t dspAddress) { return board_.Read(1, dspAddress - boardmap::kRegisterViewBase, bus::Width::Word); }
 
 void BoardBus::WritePort(uint32_t offset, uint32_t value) { board_.Write(2, offset, bus::Width::Word, value); }
 uint32_t BoardBus::ReadPort(uint32_t offset) { return board_.Read(2, offset, bus::Width::Word); }
 
 uint64_t BoardBus::Select(uint32_t dspAddress) {
-  const uint32_t page = dspAddress >> 22;
+  const uint32_t page = dspAddress >> boardmap::kWindowPageShift;
   if (ReadPort(8) != page) WritePort(8, page);
-  return dspAddress & 0x3FFFFF;
+  return dspAddress & (boardmap::kWindowSize - 1);
 }
 
 void BoardBus::Write(uint32_t dspAddress, bus::Width width, uint32_t value) {
@@ -32,15 +33,6 @@ void BoardBus::SetUpSdram() {
   WriteRegister(0x01800020, 0x00175F3F);  // SDEXT
   WriteRegister(0x0180001C, 0x00200200);  // SDTIM
   WriteRegister(0x01800018, 0x6348F000);  // SDCTL with INIT
-}
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return condition();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
 }
 
 }  // namespace simtest

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "sim/Board.h"
+#include "tests/support/Eventually.h"
 
 namespace simtest {
 
@@ -36,8 +37,6 @@ class BoardBus {
   sim::Board& board_;
 };
 
-// Polls until the condition holds or the limit passes; true when it held.
-bool Eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+using testing_support::Eventually;
 
 }  // namespace simtest

@@ -24,7 +24,7 @@
 namespace {
 
 using Program = sim::DdcFifoTestProgram;
-constexpr uint32_t kFpga2 = 0x60100000;
+constexpr uint32_t kFpga2 = boardmap::kFpga2Base;
 
 class FakeDsp final : public sim::ProgramContext {
  public:
@@ -67,10 +67,10 @@ class FakeDsp final : public sim::ProgramContext {
   void Synchronise() { mezzanine().Write(2 * sim::Mezzanine::kControl, bus::Width::Half, 0xFFFF); }
   // Frames read straight from the FIFO in its DDC mode, after a clear.
   std::vector<std::array<uint16_t, 16>> DdcFrames(size_t count) {
-    Write16(kFpga2 + 2 * sim::Mezzanine::kDdcControl, sim::DdcFifo::kDdc | sim::DdcFifo::kClear);
+    Write16(simtest::Reg(simtest::fpga2::kDdcControl), simtest::fpga2::kDdcSourceDdc | simtest::fpga2::kDdcClear);
     std::vector<std::array<uint16_t, 16>> frames(count);
     for (auto& frame : frames)
-      for (uint16_t& word : frame) word = Read16(kFpga2 + 2 * sim::Mezzanine::kDdcFifoData);
+      for (uint16_t& word : frame) word = Read16(boardmap::kDdcFifoPort);
     return frames;
   }
 

@@ -48,8 +48,8 @@ class DdcRig {
   }
   // The strobe of VORNEX_Device_Synchro for all chips.
   void SynchroniseAll() {
-    bus_.Write16(simtest::Reg(0x4C), 0xFFFF);
-    bus_.Write16(simtest::Reg(0x4C), 0x0002);
+    bus_.Write16(simtest::Reg(simtest::fpga2::kControl), 0xFFFF);
+    bus_.Write16(simtest::Reg(simtest::fpga2::kControl), 0x0002);
   }
 
   sim::Mezzanine& mezzanine() { return board_.GetMezzanine(); }
@@ -138,8 +138,8 @@ TEST(DdcChips, ChipNotFittedDeliversNothing) {
   EXPECT_TRUE(rig.mezzanine().DdcOutput(0, 0, samples.data(), samples.size()));
   for (unsigned chip = 1; chip < 4; ++chip)
     EXPECT_FALSE(rig.mezzanine().DdcOutput(chip, 0, samples.data(), samples.size())) << "chip " << chip;
-  rig.bus().Write16(simtest::Reg(0xE0), 2 << 2);
-  EXPECT_EQ(rig.bus().Read16(simtest::Reg(0xE1)), 0xFFFFu) << "nobody drives the data port";
+  rig.bus().Write16(simtest::Reg(simtest::fpga2::kDdcSelect), 2 << 2);
+  EXPECT_EQ(rig.bus().Read16(boardmap::kDdcDataPort), 0xFFFFu) << "nobody drives the data port";
 }
 
 TEST(DdcSync, UnsynchronisedChannelsRunFreeUntilTheStrobe) {
@@ -172,14 +172,14 @@ TEST(DdcSync, StrobeBetweenTheHalvesOfASampleStartsTheNextWithI) {
   rig.SynchroniseAll();
   const Block expected = rig.Read(0, 0, 1);  // the first sample after a strobe
   const auto readSample = [&] {
-    const auto i = static_cast<int16_t>(rig.bus().Read16(simtest::Reg(0xE1)));
-    const auto q = static_cast<int16_t>(rig.bus().Read16(simtest::Reg(0xE1)));
+    const auto i = static_cast<int16_t>(rig.bus().Read16(boardmap::kDdcDataPort));
+    const auto q = static_cast<int16_t>(rig.bus().Read16(boardmap::kDdcDataPort));
     return std::complex<double>(i, q);
   };
   for (const auto& strobe : std::vector<std::function<void()>>{[&] { rig.SynchroniseAll(); },
                                                               [&] { rig.module().WriteChip(0, 0xF80A, 0); }}) {
-    rig.bus().Write16(simtest::Reg(0xE0), 0);
-    rig.bus().Read16(simtest::Reg(0xE1));  // I of a sample; its Q is now due
+    rig.bus().Write16(simtest::Reg(simtest::fpga2::kDdcSelect), 0);
+    rig.bus().Read16(boardmap::kDdcDataPort);  // I of a sample; its Q is now due
     strobe();
     EXPECT_EQ(readSample(), expected[0]);
   }

@@ -3,9 +3,8 @@
 #include <thread>
 
 #include "sim/Board.h"
-#include "sim/CounterDemoProgram.h"
+#include "sim/programs/CounterDemoProgram.h"
 #include "sim/Inspector.h"
-#include "platform/clock/MachineClock.h"
 #include "sim/ProgramSignature.h"
 #include "tests/sim/BoardBus.h"
 #include "tests/sim/TestHost.h"
@@ -118,8 +117,12 @@ TEST_P(DemonstrationPrograms, CountAndTreatInterruptsTheirOwnWay) {
   } else {
     EXPECT_TRUE(simtest::Eventually(
         [&] { return bus_.Read32(CounterDemoProgram::kInterruptsRaised) == 2 * c.raisedPerAnswer; }));
-    // Longer than a period of the periodic program: nothing raised on its own.
-    machine::SleepFor(150ms);
+    // The program runs on for longer than a period of the periodic program
+    // (its counter is its own clock): nothing raised on its own.
+    const uint32_t from = bus_.Read32(CounterDemoProgram::kCounter);
+    ASSERT_TRUE(simtest::Eventually([&] {
+      return bus_.Read32(CounterDemoProgram::kCounter) >= from + CounterDemoProgram::kTicksPerInterrupt * 3 / 2;
+    }));
     EXPECT_EQ(bus_.Read32(CounterDemoProgram::kInterruptsRaised), 2 * c.raisedPerAnswer);
   }
 }

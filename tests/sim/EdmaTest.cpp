@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/BoardMap.h"
 #include "tests/sim/TestNames.h"
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "tests/sim/BoardBus.h"
 
 namespace {
+
+namespace fpga1 = boardmap::fpga1;
 
 using namespace std::chrono_literals;
 
@@ -182,18 +185,18 @@ class EdmaFromFifo : public EdmaTest {
 // The EDMA host test: two frames of 1024 16-bit words from the FIFO port into
 // internal memory on the FIFO's events.
 TEST_F(EdmaFromFifo, FramesOfTheCounterLandInInternalMemory) {
-  bus_.Write16(0x60000002, 0);
-  bus_.Write16(0x6000000C, 0x0123);
-  bus_.Write16(0x60000006, 8);
-  bus_.Write16(0x60000006, 4);
+  bus_.Write16(fpga1::Address(fpga1::kControl), 0);
+  bus_.Write16(fpga1::Address(fpga1::kConfig), 0x0123);
+  bus_.Write16(fpga1::Address(fpga1::kMode), 8);
+  bus_.Write16(fpga1::Address(fpga1::kMode), 4);
   bus_.WriteRegister(kEer, bus_.ReadRegister(kEer) & ~(1u << 5));
   bus_.WriteRegister(kEcr, 1u << 5);
-  SetParams(5, {0x28300001, 0x64000000, 1u << 16 | 0x0400, 0x00080000, 0x0400u << 16, 0});
+  SetParams(5, {0x28300001, boardmap::kAdcFifoPort, 1u << 16 | 0x0400, 0x00080000, 0x0400u << 16, 0});
   bus_.WriteRegister(kEer, bus_.ReadRegister(kEer) | 1u << 5);
-  bus_.Write16(0x60000002, 1);
+  bus_.Write16(fpga1::Address(fpga1::kControl), 1);
   ASSERT_TRUE(WaitPending(kCipr, 1u << 0)) << "transfer-complete code 0";
   bus_.WriteRegister(kEer, bus_.ReadRegister(kEer) & ~(1u << 5));
-  bus_.Write16(0x60000002, 0);
+  bus_.Write16(fpga1::Address(fpga1::kControl), 0);
 
   std::vector<uint16_t> words(2048);
   for (size_t i = 0; i < words.size(); ++i) words[i] = static_cast<uint16_t>(bus_.Read16(0x00080000 + 2 * i));

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/BoardMap.h"
 #include "sim/Board.h"
 #include "sim/FpgaImageChecker.h"
 #include "sim/Inspector.h"
@@ -110,7 +111,7 @@ TEST_P(FpgaConfiguration, EndsAsTheLinesSay) {
   EXPECT_EQ(pins.ConfigureFpga(image, GetParam().extraClocks), GetParam().failingStep);
   const bool configured = GetParam().failingStep == 0;
   EXPECT_EQ(inspect.FpgaConfigured(), configured);
-  EXPECT_EQ(bus.Read16(0x60000000), configured ? sim::kFpgaDesignId : 0xFFFFu)
+  EXPECT_EQ(bus.Read16(boardmap::fpga1::Address(boardmap::fpga1::kId)), configured ? sim::kFpgaDesignId : 0xFFFFu)
       << "FPGA1 answers on the bus only once configured";
   EXPECT_EQ(inspect.FpgaImageState(), GetParam().verdict);
   if (GetParam().failingStep == 5 || GetParam().failingStep == 7) {
@@ -162,12 +163,12 @@ TEST(FpgaConfigurationPins, ControlPulseClearsALoadedFpga) {
   sim::Board board(config);
   simtest::BoardBus bus(board);
   simtest::PinDriver pins(bus);
-  EXPECT_EQ(bus.Read16(0x60000000), sim::kFpgaDesignId);
+  EXPECT_EQ(bus.Read16(boardmap::fpga1::Address(boardmap::fpga1::kId)), sim::kFpgaDesignId);
   bus.WriteRegister(0x01B00000, 0x1FE);
   EXPECT_EQ(bus.ReadRegister(0x01B00008) & 0xA, 0xAu) << "status and done high while loaded";
   bus.WriteRegister(0x018C0008, 0);
   pins.SetPcr(0, 0xFF2A);
-  EXPECT_EQ(bus.Read16(0x60000000), 0xFFFFu);
+  EXPECT_EQ(bus.Read16(boardmap::fpga1::Address(boardmap::fpga1::kId)), 0xFFFFu);
   EXPECT_EQ(bus.ReadRegister(0x01B00008) & 0xA, 0u) << "status and done low while cleared";
 }
 

@@ -4,8 +4,9 @@
 
 #include <thread>
 
+#include "common/BoardMap.h"
 #include "sim/Board.h"
-#include "sim/CounterDemoProgram.h"
+#include "sim/programs/CounterDemoProgram.h"
 #include "sim/Inspector.h"
 #include "sim/ProgramSignature.h"
 #include "sim/SimMachine.h"
@@ -13,6 +14,8 @@
 #include "tests/sim/TestHost.h"
 
 namespace {
+
+namespace fpga1 = boardmap::fpga1;
 
 TEST(Lifecycle, TheBuilderIsExportedUnderItsPlainName) {
   void* module = dlopen(bus::kMachineModule, RTLD_NOW | RTLD_NOLOAD);
@@ -34,15 +37,15 @@ TEST(Lifecycle, BoardStopsItsThreadsWhileTheyWork) {
   for (uint32_t i = 0; i < 4; ++i) bus.Write32(sim::kProgramSignatureAddress + 4 * i, words[i]);
   bus.WritePort(4, 2);
   // FIFO events into an EDMA channel that relinks itself forever.
-  bus.Write16(0x6000000C, 0x0107);
-  bus.Write16(0x60000006, 4);
+  bus.Write16(fpga1::Address(fpga1::kConfig), 0x0107);
+  bus.Write16(fpga1::Address(fpga1::kMode), 4);
   for (unsigned set : {5u, 64u})
     for (uint32_t w = 0; w < 6; ++w) {
-      const uint32_t params[6] = {0x28300003, 0x64000000, 0x00000100, 0x00090000, 0, 64 * 24};
+      const uint32_t params[6] = {0x28300003, boardmap::kAdcFifoPort, 0x00000100, 0x00090000, 0, 64 * 24};
       bus.WriteRegister(0x01A00000 + 24 * set + 4 * w, params[w]);
     }
   bus.WriteRegister(0x01A0FFF4, 1u << 5);
-  bus.Write16(0x60000002, 1);
+  bus.Write16(fpga1::Address(fpga1::kControl), 1);
   // A master transfer in flight.
   bus.WriteRegister(0x01C00010, 0);
   bus.WriteRegister(0x01C00014, 0x1000000);

@@ -14,6 +14,7 @@ namespace {
 
 using simtest::ModuleAccess;
 using simtest::Reg;
+namespace fpga2 = boardmap::fpga2;
 
 sim::BoardConfig WithChips(const std::string& chips) {
   sim::MachineConfig machine;
@@ -33,7 +34,7 @@ class MezzanineIdentification : public testing::TestWithParam<IdCase> {};
 TEST_P(MezzanineIdentification, CarriesTheChipCountCode) {
   sim::Board board(WithChips(GetParam().chips));
   simtest::BoardBus bus(board);
-  EXPECT_EQ(bus.Read16(Reg(0xFC)), GetParam().identification);
+  EXPECT_EQ(bus.Read16(Reg(fpga2::kIdentification)), GetParam().identification);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, MezzanineIdentification,
@@ -63,12 +64,12 @@ TEST_F(MezzanineTest, ChipRegistersTakeAndGiveWholeWords) {
 }
 
 TEST_F(MezzanineTest, WriteAddressIsTheStrobe) {
-  bus_.Write16(Reg(0xC0), 0x5678);
-  bus_.Write16(Reg(0xC1), 0x1234);
+  bus_.Write16(Reg(fpga2::kChipDataLow), 0x5678);
+  bus_.Write16(Reg(fpga2::kChipDataHigh), 0x1234);
   EXPECT_EQ(inspect_.ChipRegister(0, 0x0005), 0u) << "data words alone store nothing";
-  bus_.Write16(Reg(0xC2), 0x0005);
+  bus_.Write16(Reg(fpga2::kChipWriteAddress), 0x0005);
   EXPECT_EQ(inspect_.ChipRegister(0, 0x0005), 0x12345678u);
-  EXPECT_EQ(inspect_.RegisterWrites(Reg(0xC2)), 1u);
+  EXPECT_EQ(inspect_.RegisterWrites(Reg(fpga2::kChipWriteAddress)), 1u);
 }
 
 TEST_F(MezzanineTest, BusTestAccessesAsTheTestPageDoesThem) {
@@ -78,11 +79,11 @@ TEST_F(MezzanineTest, BusTestAccessesAsTheTestPageDoesThem) {
     EXPECT_EQ(module_.ReadChip(1, 0x0001) & 0xFFFF, j);
   }
   for (uint32_t j = 0; j < 65536; j += 97) {
-    bus_.Write16(0x60100080, j);
-    bus_.Write16(0x601001F8, ~j & 0xFFFF);
-    EXPECT_EQ(bus_.Read16(0x60100080), j) << "FPGA2 test register";
+    bus_.Write16(Reg(fpga2::kTest), j);
+    bus_.Write16(Reg(fpga2::kIdentification), ~j & 0xFFFF);
+    EXPECT_EQ(bus_.Read16(Reg(fpga2::kTest)), j) << "FPGA2 test register";
   }
-  EXPECT_EQ(bus_.Read16(Reg(0xFC)), 0x0305u) << "the identification register takes no writes";
+  EXPECT_EQ(bus_.Read16(Reg(fpga2::kIdentification)), 0x0305u) << "the identification register takes no writes";
 }
 
 TEST_F(MezzanineTest, StatusCarriesTheIdentificationAndDetectorReady) {
@@ -117,13 +118,13 @@ TEST_F(MezzanineTest, AgcGainRestsAtTheLowerLimit) {
 
 TEST_F(MezzanineTest, ResetBitClearsTheChipsAndOtherBitsStrobeSync) {
   module_.WriteChip(3, 0x0002, 0xDEADBEEF);
-  EXPECT_EQ(bus_.Read16(Reg(0x4C)), 0x0002u) << "released at power-up";
-  bus_.Write16(Reg(0x4C), 0x0000);
+  EXPECT_EQ(bus_.Read16(Reg(fpga2::kControl)), 0x0002u) << "released at power-up";
+  bus_.Write16(Reg(fpga2::kControl), 0x0000);
   module_.WriteChip(3, 0x0002, 0x11111111);  // ignored while held
-  bus_.Write16(Reg(0x4C), 0x0002);
+  bus_.Write16(Reg(fpga2::kControl), 0x0002);
   EXPECT_EQ(module_.ReadChip(3, 0x0002), 0u);
-  bus_.Write16(Reg(0x4C), 0xFFFF);
-  bus_.Write16(Reg(0x4C), 0x0002);
+  bus_.Write16(Reg(fpga2::kControl), 0xFFFF);
+  bus_.Write16(Reg(fpga2::kControl), 0x0002);
   EXPECT_EQ(inspect_.MezzanineSyncStrobes(), 1u);
   module_.WriteChip(2, 0xF80A, 0);
   module_.WriteChip(2, 0xF809, 0);
@@ -132,8 +133,8 @@ TEST_F(MezzanineTest, ResetBitClearsTheChipsAndOtherBitsStrobeSync) {
 }
 
 TEST_F(MezzanineTest, ModuleWordsAreStorage) {
-  for (uint32_t i = 0; i < 20; ++i) bus_.Write16(Reg(0x80 + i), 0x100 + i);
-  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(bus_.Read16(Reg(0x80 + i)), 0x100 + i);
+  for (uint32_t i = 0; i < 20; ++i) bus_.Write16(Reg(fpga2::kModuleWords + i), 0x100 + i);
+  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(bus_.Read16(Reg(fpga2::kModuleWords + i)), 0x100 + i);
 }
 
 class TwoChipModule : public MezzanineTest {
@@ -157,9 +158,9 @@ TEST_F(NoModule, ModuleRegistersReadZeroButFpga2Answers) {
   module_.WriteChip(0, 0x0001, 0x12345678);
   EXPECT_EQ(module_.ReadChip(0, 0x0001), 0u);
   EXPECT_EQ(module_.Status(0), 0u);
-  EXPECT_EQ(bus_.Read16(Reg(0xFC)), 0u);
-  bus_.Write16(0x60100080, 0x4321);
-  EXPECT_EQ(bus_.Read16(0x60100080), 0x4321u);
+  EXPECT_EQ(bus_.Read16(Reg(fpga2::kIdentification)), 0u);
+  bus_.Write16(Reg(fpga2::kTest), 0x4321);
+  EXPECT_EQ(bus_.Read16(Reg(fpga2::kTest)), 0x4321u);
 }
 
 TEST(MezzanineFaults, ADroppedBitIsLostInThatRegisterOfThatChipOnly) {

@@ -5,26 +5,31 @@
 #include <cstdint>
 #include <string>
 
+#include "common/BoardMap.h"
 #include "tests/sim/BoardBus.h"
 
 namespace simtest {
 
-constexpr uint32_t Reg(uint32_t index) { return 0x60100000 + 2 * index; }
+namespace fpga2 = boardmap::fpga2;
+
+constexpr uint32_t Reg(uint32_t index) { return fpga2::Address(index); }
+// Register reg (0xC0-0xC3) of chip k.
+constexpr uint32_t Chip(unsigned k, uint32_t reg) { return fpga2::Address(fpga2::ChipRegister(k, reg)); }
 
 class ModuleAccess {
  public:
   explicit ModuleAccess(BoardBus& bus) : bus_(bus) {}
   void WriteChip(unsigned k, uint32_t address, uint32_t value) {
-    bus_.Write16(Reg(0xC0 + 8 * k), value & 0xFFFF);
-    bus_.Write16(Reg(0xC1 + 8 * k), value >> 16);
-    bus_.Write16(Reg(0xC2 + 8 * k), address & 0xFFFF);
+    bus_.Write16(Chip(k, fpga2::kChipDataLow), value & 0xFFFF);
+    bus_.Write16(Chip(k, fpga2::kChipDataHigh), value >> 16);
+    bus_.Write16(Chip(k, fpga2::kChipWriteAddress), address & 0xFFFF);
   }
   uint32_t ReadChip(unsigned k, uint32_t address) {
-    bus_.Write16(Reg(0xC3 + 8 * k), address & 0xFFFF);
-    const uint32_t low = bus_.Read16(Reg(0xC0 + 8 * k));
-    return bus_.Read16(Reg(0xC1 + 8 * k)) << 16 | low;
+    bus_.Write16(Chip(k, fpga2::kChipReadAddress), address & 0xFFFF);
+    const uint32_t low = bus_.Read16(Chip(k, fpga2::kChipDataLow));
+    return bus_.Read16(Chip(k, fpga2::kChipDataHigh)) << 16 | low;
   }
-  uint32_t Status(unsigned k) { return bus_.Read16(Reg(0xC3 + 8 * k)); }
+  uint32_t Status(unsigned k) { return bus_.Read16(Chip(k, fpga2::kChipStatus)); }
 
  private:
   BoardBus& bus_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/BoardMap.h"
 #include "tests/sim/TestNames.h"
 
 #include "sim/Board.h"
@@ -74,9 +75,9 @@ TEST_F(BoardTest, PageRegisterSelectsWhatBar0Shows) {
   bus_.SetUpSdram();
   bus_.WritePort(8, 0);
   board_.Write(0, 0x10004, Width::Word, 0x11111111);
-  bus_.WritePort(8, 0x80000000 >> 22);
+  bus_.WritePort(8, boardmap::kSdramBase >> boardmap::kWindowPageShift);
   board_.Write(0, 0x10004, Width::Word, 0x22222222);
-  bus_.WritePort(8, (0x80000000 >> 22) + 1);
+  bus_.WritePort(8, (boardmap::kSdramBase >> boardmap::kWindowPageShift) + 1);
   board_.Write(0, 0x10004, Width::Word, 0x33333333);
 
   EXPECT_EQ(bus_.Read32(0x00010004), 0x11111111u);
@@ -91,8 +92,8 @@ TEST_F(BoardTest, PageRegisterKeepsTenBits) {
 }
 
 TEST_F(BoardTest, OffsetsBeyondEachBarAreNothing) {
-  EXPECT_EQ(board_.Read(0, 0x400000, Width::Word), 0xFFFFFFFFu);
-  EXPECT_EQ(board_.Read(1, 0x800000, Width::Half), 0xFFFFu);
+  EXPECT_EQ(board_.Read(0, boardmap::kWindowSize, Width::Word), 0xFFFFFFFFu);
+  EXPECT_EQ(board_.Read(1, boardmap::kRegisterViewSize, Width::Half), 0xFFFFu);
   EXPECT_EQ(board_.Read(2, 16, Width::Byte), 0xFFu);
   EXPECT_EQ(board_.Read(3, 0, Width::Word), 0xFFFFFFFFu);
   board_.Write(4, 0, Width::Word, 1);  // dropped, no crash

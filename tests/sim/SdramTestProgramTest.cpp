@@ -9,13 +9,14 @@
 #include <set>
 #include <vector>
 
-#include "sim/SdramTestProgram.h"
+#include "common/BoardMap.h"
+#include "sim/programs/SdramTestProgram.h"
 
 namespace {
 
 using sim::SdramTestProgram;
 
-// Internal memory as a map, SDRAM as words from 0x80000000; reads of the bad
+// Internal memory as a map, SDRAM as words from its base; reads of the bad
 // addresses come back with bit 0 inverted. The host's interrupt is one start;
 // the program is stopped after `passesBeforeStop` completed passes.
 class FakeDsp final : public sim::ProgramContext {
@@ -23,15 +24,15 @@ class FakeDsp final : public sim::ProgramContext {
   explicit FakeDsp(uint32_t sdramBytes) : sdram_(sdramBytes / 4) {}
 
   uint32_t ReadWord(uint32_t address) override {
-    if (address >= SdramTestProgram::kSdramBase) {
-      const uint32_t value = sdram_.at((address - SdramTestProgram::kSdramBase) / 4);
+    if (address >= boardmap::kSdramBase) {
+      const uint32_t value = sdram_.at((address - boardmap::kSdramBase) / 4);
       return bad.count(address) ? value ^ 1 : value;
     }
     return internal[address];
   }
   void WriteWord(uint32_t address, uint32_t value) override {
-    if (address >= SdramTestProgram::kSdramBase) {
-      sdram_.at((address - SdramTestProgram::kSdramBase) / 4) = value;
+    if (address >= boardmap::kSdramBase) {
+      sdram_.at((address - boardmap::kSdramBase) / 4) = value;
       return;
     }
     internal[address] = value;
@@ -116,7 +117,7 @@ TEST(SdramTestProgram, FullPassAddsTheWalkingPatterns) {
 
 TEST(SdramTestProgram, KeepsAtMost1024EntriesAndCountsOn) {
   FakeDsp dsp(kRange);
-  for (uint32_t a = 0; a < 2000; ++a) dsp.bad.insert(0x80000000 + 4 * a);
+  for (uint32_t a = 0; a < 2000; ++a) dsp.bad.insert(boardmap::kSdramBase + 4 * a);
   dsp.Command(SdramTestProgram::kQuick, 1, kRange);
   SdramTestProgram().Run(dsp);
   EXPECT_EQ(dsp.internal[SdramTestProgram::kErrors], 2000u);

@@ -1,8 +1,12 @@
-#include "sim/SdramTestProgram.h"
+#include "sim/programs/SdramTestProgram.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
+
+#include "common/BoardMap.h"
+#include "sim/programs/TestCommandLoop.h"
 
 namespace sim {
 
@@ -16,20 +20,26 @@ uint32_t Fill(uint32_t i) { return (i * 4) ^ kFillMark; }
 uint32_t WalkingOne(uint32_t i) { return 1u << (i % 32); }
 uint32_t WalkingZero(uint32_t i) { return ~(1u << (i % 32)); }
 
-class SdramRun {
+using P = SdramTestProgram;
+constexpr uint32_t kCleared[] = {P::kProgress, P::kPassesDone, P::kErrors, P::kEntryCount};
+constexpr uint32_t kCommands[] = {P::kQuick, P::kFull};
+constexpr TestCommandBlock kBlock{P::kCommand, P::kPasses,     P::kPassesDone, P::kErrors,  P::kEntryCount,
+                                  P::kEntries, P::kMaxEntries, kCleared,       kCommands,   P::kLoopPasses};
+
+class SdramRun final : public TestRun {
  public:
   SdramRun(ProgramContext& c, uint32_t command) : c_(c) {
     start_ = c.ReadWord(SdramTestProgram::kStart) & ~3u;
     end_ = c.ReadWord(SdramTestProgram::kEnd) & ~3u;
     if (end_ < start_) end_ = start_;
-    if (end_ > 0x08000000) end_ = 0x08000000;
+    end_ = std::min(end_, boardmap::kSdramSize);
     words_ = (end_ - start_) / 4;
     phases_ = command == SdramTestProgram::kFull ? 6 : 2;
   }
 
   // One pass; false when the DSP was reset meanwhile. Each phase moves the
   // range in bursts of one step (512 words).
-  bool Pass() {
+  bool Pass() override {
     c_.WriteWord(SdramTestProgram::kProgress, 0);
     shown_ = 0;
     const Pattern patterns[] = {&Fill, &WalkingOne, &WalkingZero};
@@ -38,12 +48,12 @@ class SdramRun {
       const bool verify = phase % 2 == 1;
       for (uint32_t i = 0; i < words_; i += SdramTestProgram::kStep) {
         const uint32_t n = std::min(SdramTestProgram::kStep, words_ - i);
-        const uint32_t address = SdramTestProgram::kSdramBase + start_ + 4 * i;
+        const uint32_t address = boardmap::kSdramBase + start_ + 4 * i;
         for (uint32_t k = 0; k < n; ++k) expected_[k] = pattern(i + k);
         if (verify) {
           c_.ReadWords(address, read_.data(), n);
           for (uint32_t k = 0; k < n; ++k)
-            if (read_[k] != expected_[k]) Record(address + 4 * k, expected_[k], read_[k]);
+            if (read_[k] != expected_[k]) RecordFailure(c_, kBlock, {address + 4 * k, expected_[k], read_[k], 0});
         } else {
           c_.WriteWords(address, expected_.data(), n);
         }
@@ -55,16 +65,6 @@ class SdramRun {
   }
 
  private:
-  void Record(uint32_t address, uint32_t written, uint32_t read) {
-    const uint32_t recorded = c_.ReadWord(SdramTestProgram::kEntryCount);
-    if (recorded < SdramTestProgram::kMaxEntries) {
-      const uint32_t entry[4] = {address, written, read, 0};
-      c_.WriteWords(SdramTestProgram::kEntries + 16 * recorded, entry, 4);
-      c_.WriteWord(SdramTestProgram::kEntryCount, recorded + 1);
-    }
-    c_.WriteWord(SdramTestProgram::kErrors, c_.ReadWord(SdramTestProgram::kErrors) + 1);
-  }
-
   // Progress over all phases of the pass, in whole steps; the last step of
   // the pass is written by Pass itself.
   bool Report(uint32_t phase, uint32_t done) {
@@ -82,26 +82,12 @@ class SdramRun {
   std::array<uint32_t, SdramTestProgram::kStep> expected_{}, read_{};
 };
 
-bool Endless(uint32_t passes) { return passes == 0xFFFF || passes == 0xFFFFFFFF; }
-
 }  // namespace
 
 void SdramTestProgram::Run(ProgramContext& context) {
-  for (;;) {
-    // The host writes its block, then interrupts: that starts a run.
-    while (context.TakeHostInterrupts() == 0)
-      if (!context.Wait(ProgramContext::kForever)) return;
-    const uint32_t command = context.ReadWord(kCommand);
-    const uint32_t passes = context.ReadWord(kPasses);
-    for (uint32_t address : {kProgress, kPassesDone, kErrors, kEntryCount}) context.WriteWord(address, 0);
-    if (command != kQuick && command != kFull) continue;
-    if (stall_.Stalls(command)) return StallUntilReset(context);
-    SdramRun run(context, command);
-    for (uint32_t done = 0; Endless(passes) || done < passes;) {
-      if (!run.Pass()) return;
-      context.WriteWord(kPassesDone, ++done);
-    }
-  }
+  RunTestCommands(context, kBlock, stall_, [](ProgramContext& c, uint32_t command) {
+    return std::make_unique<SdramRun>(c, command);
+  });
 }
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "sim/IdleProgram.h"
+#include "sim/programs/IdleProgram.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/CounterDemoProgram.h"
+#include "sim/programs/CounterDemoProgram.h"
 
 #include "platform/clock/MachineClock.h"
 

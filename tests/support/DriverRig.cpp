@@ -1,4 +1,4 @@
-#include "tests/driver/DriverRig.h"
+#include "tests/support/DriverRig.h"
 
 #include <cstring>
 #include <string>

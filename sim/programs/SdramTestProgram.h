@@ -4,9 +4,9 @@
 //   0x00010000 command: 1 quick (pattern fill of the range, then verify),
 //              2 full (quick, then a walking-ones and a walking-zeros fill and
 //              verify: word i holds 1 << (i mod 32), then its complement)
-//   0x00010004 passes; 0xFFFF or 0xFFFFFFFF loops until reset
+//   0x00010004 passes; 0xFFFF loops until reset (0xFFFFFFFF is a count)
 //   0x00010010 / 0x00010014 start and end of the range, byte offsets into
-//              the SDRAM at 0x80000000
+//              the SDRAM (boardmap::kSdramBase)
 //   0x00010020 progress count of the pass (0 at its start, steps of 512,
 //              (end - start) / 4 when it is complete)
 //   0x00010024 passes completed   0x00010030 failing reads
@@ -25,8 +25,9 @@ class SdramTestProgram final : public ProgramModel {
   static constexpr uint32_t kCommand = 0x00010000, kPasses = 0x00010004, kStart = 0x00010010, kEnd = 0x00010014,
                             kProgress = 0x00010020, kPassesDone = 0x00010024, kErrors = 0x00010030,
                             kEntryCount = 0x00010034, kEntries = 0x00010040;
-  static constexpr uint32_t kSdramBase = 0x80000000, kMaxEntries = 1024, kStep = 512;
+  static constexpr uint32_t kMaxEntries = 1024, kStep = 512;
   static constexpr uint32_t kQuick = 1, kFull = 2;
+  static constexpr uint32_t kLoopPasses = 0xFFFF;
 
   static constexpr uint32_t kProgramId = 206;
 
