@@ -62,7 +62,7 @@ void BM_DmaReadLibraryAlone(benchmark::State& state) {
   CBoardDevice device(0);
   std::vector<uint8_t> buffer(0x40000 * 4);
   for (auto _ : state)
-    device.m_xkestrel.DMARead(0, 0, static_cast<uint32_t>(buffer.size()), 1, buffer.data(), 0);
+    device.DmaRead(0, static_cast<uint32_t>(buffer.size()), 1, buffer.data());
 }
 BENCHMARK(BM_DmaReadLibraryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 

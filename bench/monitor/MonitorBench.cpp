@@ -25,7 +25,7 @@ void BM_InitDeviceAlone(benchmark::State& state) {
   if (!TheRig().ok) return state.SkipWithError("no board");
   CBoardDevice device(0);
   for (auto _ : state)
-    if (device.m_xkestrel.InitDevice(0) != S_OK) return state.SkipWithError("configuration failed");
+    if (device.InitDevice() != S_OK) return state.SkipWithError("configuration failed");
 }
 BENCHMARK(BM_InitDeviceAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(16);
 

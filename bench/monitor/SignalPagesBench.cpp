@@ -46,7 +46,7 @@ void BM_FilterSpectrumTick(benchmark::State& state) {
   if (page.Graph()->size() != kGraphSize) return state.SkipWithError("graph not 800 x 600");
   shown.Click(CSignalPage::kStart);  // the timer off: the loop ticks
   shown.Click(CSignalPage::kSpectrum);
-  device.m_xkestrel.Reset(0, 1);
+  device.HoldDsp();
   sim::DspBus& dsp = TheRig().board.GetDspBus();
   for (uint32_t i = 0; i < 4; ++i) dsp.Write(sim::kProgramSignatureAddress + 4 * i, bus::Width::Word, 0);
   WriteNoiseBlocks(dsp);
