@@ -30,6 +30,8 @@ class BoardTest : public testing::Test {
  protected:
   // The boards, in slot order; none is a bus without a KESTREL-1.
   void Boot(const std::vector<sim::BoardConfig>& configs);
+  // A machine whose bus holds no KESTREL-1: every board number finds nothing.
+  void BootEmptyBus() { Boot(std::vector<sim::BoardConfig>{}); }
   // One board of `config`, opened as board 0.
   void Open(const sim::BoardConfig& config = {});
   void TearDown() override;

@@ -146,7 +146,7 @@ TEST_F(InterruptTest, DoneEndsTheThread) {
 }
 
 TEST_F(InterruptTest, AFailedOpenHasNoThread) {
-  Boot({});
+  BootEmptyBus();
   const size_t before = ThreadCount();
   ASSERT_EQ(x.Init(0), E_FAIL);
   EXPECT_EQ(x.InstallInterruptHandler(0, Counting), S_OK);

@@ -94,7 +94,7 @@ TEST_F(MonitorTest, AnEmptyChipPositionIsAbsentNotFifteen) {
 }
 
 TEST_F(MonitorTest, ChipPresenceIsReadOnlyForAnOpenBoard) {
-  Boot({});
+  BootEmptyBus();
   CBoardDevice& d = Open();
   EXPECT_TRUE(d.XkestrelBound());
   EXPECT_EQ(d.IsPresent(), S_FALSE);

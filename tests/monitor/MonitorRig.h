@@ -31,6 +31,8 @@ class MonitorTest : public testing::Test, public WithQtApp {
  protected:
   // The boards on the bus; none: a bus with no KESTREL-1 on it.
   void Boot(const std::vector<sim::BoardConfig>& boards = {Board()});
+  // A machine whose bus holds no KESTREL-1: every board number finds nothing.
+  void BootEmptyBus() { Boot(std::vector<sim::BoardConfig>{}); }
   void TearDown() override;
 
   // Runs on the board's own view: what the DSP would read at a byte address.

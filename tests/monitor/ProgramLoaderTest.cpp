@@ -131,7 +131,7 @@ TEST_F(ProgramLoaderTest, WriteProgramNeverReadsPastTheImage) {
 }
 
 TEST_F(MonitorTest, WriteProgramThroughAWindowThatDidNotMapFails) {
-  Boot({});
+  BootEmptyBus();
   CBoardDevice& d = Open();  // no board behind number 0: nothing maps
   std::vector<uint32_t> image(monitor::kProgramImageWords, 1);
   EXPECT_EQ(d.WriteProgram(image.data(), 0x40000, 1), E_FAIL);
