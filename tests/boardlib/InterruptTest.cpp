@@ -96,10 +96,14 @@ TEST_F(InterruptTest, AHandlerThatThrowsIsRemoved) {
   Open();
   ASSERT_EQ(x.InstallInterruptHandler(0, Throwing), S_OK);
   ASSERT_TRUE(InterruptUntil([] { return gCalls > 0; }));
+  // Further interrupts call nothing; a second handler shows they arrive, so
+  // the thread outlived the throw and the thrower was not called again.
   for (int i = 0; i < 20; ++i) {
     RaiseDspInterrupt();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  ASSERT_EQ(x.InstallInterruptHandler(0, Counting), S_OK);
+  ASSERT_TRUE(InterruptUntil([] { return gOtherCalls > 0; }));
   EXPECT_EQ(gCalls, 1);
 }
 
