@@ -14,6 +14,8 @@
 #include "platform/dsp/AdcSpectrum.h"
 #include "platform/dsp/FilterSpectrum.h"
 
+using namespace monitor;
+
 namespace {
 
 using std::numbers::pi;

@@ -7,6 +7,8 @@
 #include "monitor/core/StartUp.h"
 #include "platform/kernel/Pnp.h"
 
+using namespace monitor;
+
 namespace monitor_bench {
 
 Rig::Rig() {

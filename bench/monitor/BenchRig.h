@@ -6,9 +6,13 @@
 
 #include "sim/Board.h"
 
+namespace monitor {
 class CBoardDevice;
+}  // namespace monitor
 
 namespace monitor_bench {
+
+using namespace monitor;
 
 struct Rig {
   sim::Board board{sim::BoardConfig{}};

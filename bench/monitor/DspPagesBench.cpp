@@ -14,6 +14,8 @@
 #include "monitor/pages/CDspAccessPage.h"
 #include "monitor/pages/CPciMasterPage.h"
 
+using namespace monitor;
+
 namespace {
 
 using monitor_bench::ShownPage;

@@ -16,6 +16,8 @@
 #include "platform/os/Resources.h"
 #include "bench/monitor/BenchRig.h"
 
+using namespace monitor;
+
 namespace {
 
 using monitor_bench::TheRig;

@@ -12,6 +12,8 @@
 
 namespace monitor_bench {
 
+using namespace monitor;
+
 template <typename Page>
 struct ShownPage {
   QWidget host;

@@ -14,6 +14,8 @@
 #include "monitor/signal/CGraphCtrl.h"
 #include "sim/ProgramSignature.h"
 
+using namespace monitor;
+
 namespace {
 
 using monitor_bench::ShownPage;

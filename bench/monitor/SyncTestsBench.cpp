@@ -16,6 +16,8 @@
 #include "monitor/diagnostics/DdcTest.h"
 #include "monitor/diagnostics/TestRun.h"
 
+using namespace monitor;
+
 namespace {
 
 using monitor_bench::TheRig;

@@ -15,6 +15,8 @@
 #include "monitor/diagnostics/InternalMemoryWorker.h"
 #include "monitor/diagnostics/SdramTest.h"
 
+using namespace monitor;
+
 namespace {
 
 using monitor_bench::TheRig;

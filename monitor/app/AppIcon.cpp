@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace monitor {
+
 namespace {
 
 QPixmap Draw(int size) {
@@ -31,3 +33,5 @@ QIcon MonitorIcon() {
   for (int size : {16, 32, 48}) icon.addPixmap(Draw(size));
   return icon;
 }
+
+}  // namespace monitor

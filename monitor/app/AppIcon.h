@@ -3,4 +3,8 @@
 
 #include <QIcon>
 
+namespace monitor {
+
 QIcon MonitorIcon();
+
+}  // namespace monitor

@@ -14,6 +14,8 @@
 #include "monitor/diagnostics/ReportFolder.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr uint32_t kAboutDialog = 100;
@@ -274,3 +276,5 @@ void CKESTREL_monitorDlg::DestroyWindow() {
   DialogReportProgress progress(nullptr);
   DeleteOldReports(std::string(), &progress);
 }
+
+}  // namespace monitor

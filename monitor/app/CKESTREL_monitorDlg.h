@@ -24,8 +24,11 @@
 #include "monitor/pages/CSyncTestPage.h"
 #include "monitor/pages/CTestRunPage.h"
 
-class CBoardDevice;
 struct PageList;
+
+namespace monitor {
+
+class CBoardDevice;
 
 struct MonitorPageRecord {
   enum class Source { Own, Vornex, Xkestrel };
@@ -137,3 +140,5 @@ class CKESTREL_monitorDlg : public CPageTreeDialog<MonitorPageRecord> {
 
   QMenu m_systemMenu;
 };
+
+}  // namespace monitor

@@ -18,6 +18,8 @@
 #include "platform/kernel/Pnp.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 namespace {
 
 // Accelerator table 180.
@@ -140,3 +142,5 @@ bool CMonitorApp::eventFilter(QObject* watched, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace monitor

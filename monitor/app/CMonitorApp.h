@@ -12,6 +12,8 @@
 
 #include "monitor/core/LibraryBinding.h"
 
+namespace monitor {
+
 class CKESTREL_monitorDlg;
 
 class CMonitorApp : public QObject {
@@ -57,3 +59,5 @@ class CMonitorApp : public QObject {
   Options m_options;
   CKESTREL_monitorDlg* m_pMainWnd = nullptr;
 };
+
+}  // namespace monitor

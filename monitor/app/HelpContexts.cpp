@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace monitor {
+
 namespace {
 
 constexpr uint32_t kModuleContext = 2010;
@@ -22,3 +24,5 @@ uint32_t VornexHelpContext(uint32_t position) {
   if (inChip < std::size(kChipContexts)) return kChipContexts[inChip];
   return kChannelContexts[(inChip - std::size(kChipContexts)) % std::size(kChannelContexts)];
 }
+
+}  // namespace monitor

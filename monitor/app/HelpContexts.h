@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace monitor {
+
 enum HelpContext : uint32_t {
   kHelpGeneral = 1111,
   kHelpDspAccess = 1210,
@@ -22,3 +24,5 @@ enum HelpContext : uint32_t {
 // the module page, then per chip its chip, routing and detector pages and four
 // channel groups (channel, input, filtering, AGC, output).
 uint32_t VornexHelpContext(uint32_t position);
+
+}  // namespace monitor

@@ -15,6 +15,8 @@
 #include "monitor/signal/CGraphCtrl.h"
 #include "platform/clock/MachineClock.h"
 
+namespace monitor {
+
 namespace {
 
 // A page with a refresh timer gets time for a few refreshes before its picture.
@@ -106,3 +108,5 @@ bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir) {
   QCoreApplication::processEvents();
   return ok;
 }
+
+}  // namespace monitor

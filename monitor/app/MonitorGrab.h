@@ -8,7 +8,11 @@
 
 #include <string>
 
+namespace monitor {
+
 class CKESTREL_monitorDlg;
 
 // False when a picture or the list could not be written.
 bool GrabPages(CKESTREL_monitorDlg& window, const std::string& dir);
+
+}  // namespace monitor

@@ -1,5 +1,7 @@
 #include "monitor/app/MonitorShell.h"
 
+namespace monitor {
+
 MonitorShell::MonitorShell(ui::Shell& inner, bool interactive, std::FILE* log)
     : inner_(inner), interactive_(interactive), log_(log) {}
 
@@ -28,3 +30,5 @@ bool MonitorShell::OpenDocument(const std::string& path) { return interactive_ &
 void MonitorShell::ShowHelp(uint32_t context) {
   if (interactive_) inner_.ShowHelp(context);
 }
+
+}  // namespace monitor

@@ -8,6 +8,8 @@
 
 #include "platform/ui/Shell.h"
 
+namespace monitor {
+
 class MonitorShell : public ui::Shell {
  public:
   // inner: the shell that really shows things; interactive false answers
@@ -27,3 +29,5 @@ class MonitorShell : public ui::Shell {
   bool interactive_;
   std::FILE* log_;
 };
+
+}  // namespace monitor

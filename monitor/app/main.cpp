@@ -25,7 +25,7 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  CMonitorApp::Arguments arguments = CMonitorApp::ParseArguments(argc, argv);
+  monitor::CMonitorApp::Arguments arguments = monitor::CMonitorApp::ParseArguments(argc, argv);
   if (arguments.help) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -36,14 +36,14 @@ int main(int argc, char** argv) {
   }
   // A window shows the board at its own pace, whatever KESTREL_SIM asks of the clock.
   machine::PinRealTime();
-  CMonitorApp::Options options = std::move(arguments.options);
+  monitor::CMonitorApp::Options options = std::move(arguments.options);
   if (options.grabDir && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   ui::InstallQtTranslations(application, ui::kProgramLanguage);  // Qt's own texts stay English without it
   ui::SetHelpFile(os::ExecutableFolder() + "KESTREL_monitor.html");
-  MonitorShell shell(ui::CurrentShell(), !options.grabDir);
+  monitor::MonitorShell shell(ui::CurrentShell(), !options.grabDir);
   ui::Shell* desktop = ui::SetShell(&shell);
-  const int status = CMonitorApp(std::move(options)).Run();
+  const int status = monitor::CMonitorApp(std::move(options)).Run();
   ui::SetShell(desktop);
   return status;
 }

@@ -31,9 +31,9 @@ constexpr uint64_t kMaxProgramFileBytes = 8 << 20;
 
 // Boards are numbered by the instances present: the first index that does not
 // open ends the list.
-nlohmann::json BoardsFound(CBoardDevice& device) {
+nlohmann::json BoardsFound(monitor::CBoardDevice& device) {
   nlohmann::json boards = nlohmann::json::array();
-  for (uint32_t b = 0; b < static_cast<uint32_t>(CBoardDevice::kBoards); ++b) {
+  for (uint32_t b = 0; b < static_cast<uint32_t>(monitor::CBoardDevice::kBoards); ++b) {
     if (static_cast<int32_t>(b) == device.m_board) {
       boards.push_back(b);
       continue;
@@ -45,8 +45,8 @@ nlohmann::json BoardsFound(CBoardDevice& device) {
 }
 
 void Info(Session& session, Reply& reply) {
-  CBoardDevice& device = session.Device();
-  const bool fpga = FpgaConfigured(device);
+  monitor::CBoardDevice& device = session.Device();
+  const bool fpga = monitor::FpgaConfigured(device);
   device.MapWindow(boardmap::kEmifbCe0Base);
   uint16_t id = 0;
   const bool idRead = device.Read16(boardmap::fpga2::kIdentification, &id) == S_OK;
@@ -74,7 +74,7 @@ void Info(Session& session, Reply& reply) {
   reply.text += Format(kInfoFpga, Text(j["fpga"].get<bool>() ? kInfoFpgaDone : kInfoFpgaNotDone).c_str());
   const std::string module = idRead ? Format(kInfoModuleId, id) : std::string();
   reply.text += Format(kInfoMezzanine, Text(mezzanine ? kYes : kNo).c_str(), module.c_str(), chips);
-  for (int k = 0; k < CBoardDevice::kChips; ++k) {
+  for (int k = 0; k < monitor::CBoardDevice::kChips; ++k) {
     const int32_t p = device.m_chipPresence[k];
     reply.text += p == -1 ? Format(kInfoChipAbsent, k) : Format(kInfoChip, k, p);
   }
@@ -97,7 +97,7 @@ void AddLoad(CommandSet& set) {
       std::string reason;
       if (!monitor::CheckProgramFile(path, &reason))
         throw UsageError(OneLine(Format(kMsgNotAProgram, path.c_str(), reason.c_str())));
-      CBoardDevice& device = session.Device();
+      monitor::CBoardDevice& device = session.Device();
       if (device.LoadProgramFile(path.c_str(), go ? 1 : 0) < 0)
         throw BoardError(OneLine(Format(kMsgLoadFailed, path.c_str(), device.LastProgramError().c_str())));
       reply.json["file"] = path;
@@ -112,7 +112,7 @@ void AddLoad(CommandSet& set) {
 void AddReset(CommandSet& set) {
   set.Add("reset", kHelpReset, kExampleReset, [] {
     return Action([](Session& session, Reply& reply) {
-      CBoardDevice& device = session.Device();
+      monitor::CBoardDevice& device = session.Device();
       if (device.HoldDsp() < 0) throw BoardError(Text(kMsgResetFailed));
       reply.text += Text(kResetDone);
     });
@@ -122,7 +122,7 @@ void AddReset(CommandSet& set) {
 void AddStart(CommandSet& set) {
   set.Add("start", kHelpStart, kExampleStart, [] {
     return Action([](Session& session, Reply& reply) {
-      CBoardDevice& device = session.Device();
+      monitor::CBoardDevice& device = session.Device();
       if (device.Interrupt() < 0)
         throw BoardError(Text(kMsgInterruptFailed));
       reply.text += Text(kStartDone);

@@ -30,35 +30,36 @@ constexpr auto kAnswerLimit = std::chrono::seconds(2);
 constexpr auto kAnswerPoll = std::chrono::milliseconds(2);
 
 struct CaptureRequest {
-  SignalKind kind;
-  DisplayMode mode;
+  monitor::SignalKind kind;
+  monitor::DisplayMode mode;
   std::string out;
 };
 
 using Channels = std::vector<std::vector<int16_t>>;
 
 // Starts the program, asks for a fresh set of blocks and waits for the answer.
-void FetchBlocks(CBoardDevice& device, const SignalProgram& program) {
+void FetchBlocks(monitor::CBoardDevice& device, const monitor::SignalProgram& program) {
   device.UnmapWindow();
   if (device.LoadProgramResource(program.image, 1) < 0 || device.MapWindow(kDspAddressZero) < 0 ||
       StartSignalProgram(device, program) < 0)
     throw BoardError(OneLine(Text(kMsgDeviceInit)));
-  if (RequestSignalBlocks(device, program) < 0) throw BoardError(Text(kMsgInterruptFailed));
+  if (monitor::RequestSignalBlocks(device, program) < 0) throw BoardError(Text(kMsgInterruptFailed));
   const auto deadline = machine::Clock::now() + kAnswerLimit;
-  while (!SignalBlocksAnswered(device, program)) {
+  while (!monitor::SignalBlocksAnswered(device, program)) {
     if (machine::Clock::now() > deadline) throw BoardError(Format(kMsgCaptureNoAnswer, program.image));
     machine::SleepFor(kAnswerPoll);
   }
-  if (SignalProgramError(device, program)) throw BoardError(Format(kMsgCaptureError, program.image));
+  if (monitor::SignalProgramError(device, program)) throw BoardError(Format(kMsgCaptureError, program.image));
 }
 
-Channels Capture(CBoardDevice& device, const CaptureRequest& request) {
-  CSignalAcquisition acquisition(request.kind);
-  const SignalProgram& program = acquisition.Program();
+Channels Capture(monitor::CBoardDevice& device, const CaptureRequest& request) {
+  monitor::CSignalAcquisition acquisition(request.kind);
+  const monitor::SignalProgram& program = acquisition.Program();
   // The page's order: the ADC spectrum runs from the highest bin down where
   // the band lies above half the sample clock.
-  const bool reversed = request.mode == DisplayMode::Spectrum &&
-                        DisplaySettingsFor(request.kind, false, request.mode, device.m_configuration).placement.reversed;
+  const bool reversed =
+      request.mode == monitor::DisplayMode::Spectrum &&
+      monitor::DisplaySettingsFor(request.kind, false, request.mode, device.m_configuration).placement.reversed;
   FetchBlocks(device, program);
   Channels channels;
   for (int k = 0; k < program.traces; ++k) {
@@ -76,7 +77,7 @@ Channels Capture(CBoardDevice& device, const CaptureRequest& request) {
 // would go on driving the FPGAs under the next command.
 class LeaveBoard {
  public:
-  explicit LeaveBoard(CBoardDevice& device) : device_(device) {}
+  explicit LeaveBoard(monitor::CBoardDevice& device) : device_(device) {}
   ~LeaveBoard() {
     device_.HoldDsp();
     device_.UnmapWindow();
@@ -85,16 +86,16 @@ class LeaveBoard {
   LeaveBoard& operator=(const LeaveBoard&) = delete;
 
  private:
-  CBoardDevice& device_;
+  monitor::CBoardDevice& device_;
 };
 
 // The channels' names as the page's legend has them: A, B, ... or 1, 2, ...
-std::string ChannelName(SignalKind kind, size_t k) {
-  return kind == SignalKind::Adc ? std::string(1, static_cast<char>('A' + k)) : std::to_string(k + 1);
+std::string ChannelName(monitor::SignalKind kind, size_t k) {
+  return kind == monitor::SignalKind::Adc ? std::string(1, static_cast<char>('A' + k)) : std::to_string(k + 1);
 }
 
 // One row a sample (or bin), one column a channel, after the index.
-std::string Table(SignalKind kind, const Channels& channels, const char* separator, int width) {
+std::string Table(monitor::SignalKind kind, const Channels& channels, const char* separator, int width) {
   std::string text = "n";
   char cell[32];
   for (size_t k = 0; k < channels.size(); ++k) {
@@ -114,8 +115,8 @@ std::string Table(SignalKind kind, const Channels& channels, const char* separat
 }
 
 void Put(Reply& reply, const CaptureRequest& request, const Channels& channels) {
-  reply.json["kind"] = request.kind == SignalKind::Adc ? "adc" : "ddc";
-  reply.json["spectrum"] = request.mode == DisplayMode::Spectrum;
+  reply.json["kind"] = request.kind == monitor::SignalKind::Adc ? "adc" : "ddc";
+  reply.json["spectrum"] = request.mode == monitor::DisplayMode::Spectrum;
   reply.json["channels"] = channels;
   if (request.out.empty()) {
     reply.text += Table(request.kind, channels, " ", 7);
@@ -137,11 +138,11 @@ void AddCaptureCommand(CommandSet& set) {
   CLI::App* c = set.Add("capture", kHelpCapture, kExampleCapture, [kind, spectrum, out]() -> Action {
     const std::string& k = Required("KIND", *kind);
     if (k != "adc" && k != "ddc") throw UsageError(Format(kMsgBadCaptureKind, k.c_str()));
-    const CaptureRequest request{k == "adc" ? SignalKind::Adc : SignalKind::Filter,
-                                 *spectrum ? DisplayMode::Spectrum : DisplayMode::Oscilloscope,
+    const CaptureRequest request{k == "adc" ? monitor::SignalKind::Adc : monitor::SignalKind::Filter,
+                                 *spectrum ? monitor::DisplayMode::Spectrum : monitor::DisplayMode::Oscilloscope,
                                  OutputFile("--out", *out)};
     return [request](Session& session, Reply& reply) {
-      CBoardDevice& device = session.Device();
+      monitor::CBoardDevice& device = session.Device();
       Channels channels;
       {
         const LeaveBoard leave(device);

@@ -18,7 +18,7 @@
 namespace console {
 namespace {
 
-constexpr uint32_t kMaxBoard = CBoardDevice::kBoards - 1;
+constexpr uint32_t kMaxBoard = monitor::CBoardDevice::kBoards - 1;
 
 // One parsed command line, every argument checked.
 struct Line {

@@ -21,7 +21,7 @@ struct ConsoleIo {
   std::FILE* progress = nullptr;   // progress bars: a terminal, or nullptr
   std::FILE* in = stdin;           // `script -`
   const std::atomic<bool>* stop = nullptr;  // Ctrl-C
-  LibraryFiles libraries;
+  monitor::LibraryFiles libraries;
 };
 
 // args: the arguments after the program's name.

@@ -14,7 +14,9 @@
 #include "monitor/diagnostics/TestProgress.h"
 #include "monitor/diagnostics/TestWorker.h"
 
+namespace monitor {
 class CTestReport;
+}  // namespace monitor
 
 namespace console {
 
@@ -22,7 +24,7 @@ inline constexpr int kWatchPollMs = 100;
 
 // The worker's progress messages, in order, taken on the console's thread
 // the way a page takes them off its queue.
-class ProgressMailbox final : public TestProgressSink {
+class ProgressMailbox final : public monitor::TestProgressSink {
  public:
   using Message = std::pair<uintptr_t, intptr_t>;
   void Post(uintptr_t wParam, intptr_t lParam) override;
@@ -37,7 +39,8 @@ class ProgressMailbox final : public TestProgressSink {
 // once more after it ended; Ctrl-C calls onStop once, the way the page's
 // Stop asks the worker to end. True when it was stopped.
 template <typename OnMessages, typename OnStop>
-bool Watch(Session& session, TestWorker& worker, ProgressMailbox& mailbox, OnMessages onMessages, OnStop onStop) {
+bool Watch(Session& session, monitor::TestWorker& worker, ProgressMailbox& mailbox, OnMessages onMessages,
+           OnStop onStop) {
   bool stopped = false;
   for (bool ended = false; !ended;) {
     ended = worker.WaitFor(kWatchPollMs);
@@ -51,18 +54,23 @@ bool Watch(Session& session, TestWorker& worker, ProgressMailbox& mailbox, OnMes
 }
 
 // Records where the report went, or that it could not be written.
-void NoteReport(TestOutcome& outcome, CTestReport& report, bool written);
+void NoteReport(TestOutcome& outcome, monitor::CTestReport& report, bool written);
 
 // The page's texts for a count of errors.
 std::string ErrorsText(int64_t errors);
 
 // The runners of the kinds of tests.
-std::vector<TestOutcome> RunBus(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report);
-std::vector<TestOutcome> RunAdcFifo(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report);
+std::vector<TestOutcome> RunBus(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                monitor::CTestReport& report);
+std::vector<TestOutcome> RunAdcFifo(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                    monitor::CTestReport& report);
 std::vector<TestOutcome> RunInternalMemory(Session& session, const ConsoleTest& test, ProgressBar& bar,
-                                           CTestReport& report);
-std::vector<TestOutcome> RunSdram(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report);
-std::vector<TestOutcome> RunDdc(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report);
-std::vector<TestOutcome> RunFull(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report);
+                                           monitor::CTestReport& report);
+std::vector<TestOutcome> RunSdram(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                  monitor::CTestReport& report);
+std::vector<TestOutcome> RunDdc(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                monitor::CTestReport& report);
+std::vector<TestOutcome> RunFull(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                 monitor::CTestReport& report);
 
 }  // namespace console

@@ -8,22 +8,22 @@ namespace console {
 namespace {
 
 const ConsoleTest kTests[] = {
-    {"iram-quick", &kMemoryRows[0], -1, false, RunInternalMemory},
-    {"iram-full", &kMemoryRows[1], -1, false, RunInternalMemory},
-    {"sdram-quick", &kMemoryRows[2], -1, false, RunSdram},
-    {"sdram-full", &kMemoryRows[3], -1, false, RunSdram},
-    {"fpga1", &kAsyncRows[0], -1, false, RunBus},
-    {"fpga2", &kAsyncRows[1], -1, false, RunBus},
-    {"isl1", &kAsyncRows[2], 0, false, RunBus},
-    {"isl2", &kAsyncRows[3], 1, false, RunBus},
-    {"isl3", &kAsyncRows[4], 2, false, RunBus},
-    {"isl4", &kAsyncRows[5], 3, false, RunBus},
-    {"adc-pci", &kSyncRows[0], -1, false, RunAdcFifo},
-    {"adc-edma", &kSyncRows[1], -1, false, RunAdcFifo},
-    {"ddc-quick", &kSyncRows[2], -1, true, RunDdc},
-    {"ddc-full", &kSyncRows[3], -1, true, RunDdc},
-    {"skew", &kSyncRows[4], -1, true, RunDdc},
-    {"skew-ddc", &kSyncRows[5], -1, true, RunDdc},
+    {"iram-quick", &monitor::kMemoryRows[0], -1, false, RunInternalMemory},
+    {"iram-full", &monitor::kMemoryRows[1], -1, false, RunInternalMemory},
+    {"sdram-quick", &monitor::kMemoryRows[2], -1, false, RunSdram},
+    {"sdram-full", &monitor::kMemoryRows[3], -1, false, RunSdram},
+    {"fpga1", &monitor::kAsyncRows[0], -1, false, RunBus},
+    {"fpga2", &monitor::kAsyncRows[1], -1, false, RunBus},
+    {"isl1", &monitor::kAsyncRows[2], 0, false, RunBus},
+    {"isl2", &monitor::kAsyncRows[3], 1, false, RunBus},
+    {"isl3", &monitor::kAsyncRows[4], 2, false, RunBus},
+    {"isl4", &monitor::kAsyncRows[5], 3, false, RunBus},
+    {"adc-pci", &monitor::kSyncRows[0], -1, false, RunAdcFifo},
+    {"adc-edma", &monitor::kSyncRows[1], -1, false, RunAdcFifo},
+    {"ddc-quick", &monitor::kSyncRows[2], -1, true, RunDdc},
+    {"ddc-full", &monitor::kSyncRows[3], -1, true, RunDdc},
+    {"skew", &monitor::kSyncRows[4], -1, true, RunDdc},
+    {"skew-ddc", &monitor::kSyncRows[5], -1, true, RunDdc},
     // The full run tries what the board lacks and shows it failing, as its page does.
     {"all", nullptr, -1, false, RunFull},
 };
@@ -50,7 +50,7 @@ std::vector<ProgressMailbox::Message> ProgressMailbox::Take() {
   return taken;
 }
 
-void NoteReport(TestOutcome& outcome, CTestReport& report, bool written) {
+void NoteReport(TestOutcome& outcome, monitor::CTestReport& report, bool written) {
   std::string path;
   if (written && report.GetReportPath(&path)) {
     outcome.report = path;
@@ -60,7 +60,7 @@ void NoteReport(TestOutcome& outcome, CTestReport& report, bool written) {
 }
 
 std::string ErrorsText(int64_t errors) {
-  return errors == 0 ? Text(kNoErrorsText) : Format(kErrorsText, static_cast<long long>(errors));
+  return errors == 0 ? Text(monitor::kNoErrorsText) : Format(monitor::kErrorsText, static_cast<long long>(errors));
 }
 
 }  // namespace console

@@ -13,7 +13,9 @@
 
 #include "monitor/diagnostics/TestPageRules.h"
 
+namespace monitor {
 class CTestReport;
+}  // namespace monitor
 
 namespace console {
 
@@ -39,11 +41,11 @@ struct ConsoleTest;
 // leaves errors to report (the page's report button enabled), writes the
 // report the button would. One outcome a test; the full run gives one a step.
 using TestRunner = std::vector<TestOutcome> (*)(Session& session, const ConsoleTest& test, ProgressBar& bar,
-                                                CTestReport& report);
+                                                monitor::CTestReport& report);
 
 struct ConsoleTest {
   const char* name;
-  const TestRow* row;  // the page's row: modes and report title (none for the full run)
+  const monitor::TestRow* row;  // the page's row: modes and report title (none for the full run)
   int32_t chip;        // the ISL5216 the test needs, or -1
   bool needsModule;    // the test runs on the mezzanine's DDC outputs
   TestRunner run;

@@ -25,19 +25,20 @@ namespace {
 
 constexpr uint32_t kMaxUnits = 0x40000;
 constexpr uint32_t kWordMax = 0xFFFFFFFF;
-constexpr auto kTransferLimit = std::chrono::milliseconds(dma_rules::kTransferTimeoutMs);
+constexpr auto kTransferLimit = std::chrono::milliseconds(monitor::dma_rules::kTransferTimeoutMs);
 constexpr auto kStopSlice = std::chrono::milliseconds(50);
 
 // Runs one transfer and waits for it, bounded.
 class Transfer {
  public:
-  explicit Transfer(CBoardDevice& device) : device_(device) {}
+  explicit Transfer(monitor::CBoardDevice& device) : device_(device) {}
 
-  std::vector<uint8_t> Run(Session& session, DmaTransfer::Direction direction, uint32_t address,
+  std::vector<uint8_t> Run(Session& session, monitor::DmaTransfer::Direction direction, uint32_t address,
                            std::vector<uint8_t> buffer) {
     auto signal = std::make_shared<Signal>();
     session.Keep(transfer_);
-    transfer_->Start(device_, direction, address, dma_rules::kIncrementFlag, std::move(buffer), [signal] { signal->Set(); });
+    transfer_->Start(device_, direction, address, monitor::dma_rules::kIncrementFlag, std::move(buffer),
+                     [signal] { signal->Set(); });
     const auto end = machine::Clock::now() + kTransferLimit;
     while (!signal->WaitFor(kStopSlice)) {
       if (session.StopRequested()) throw BoardError(Text(kMsgInterrupted));
@@ -65,8 +66,8 @@ class Transfer {
     }
   };
 
-  CBoardDevice& device_;
-  std::shared_ptr<DmaTransfer> transfer_ = std::make_shared<DmaTransfer>();
+  monitor::CBoardDevice& device_;
+  std::shared_ptr<monitor::DmaTransfer> transfer_ = std::make_shared<monitor::DmaTransfer>();
 };
 
 void AddDmaRead(CommandSet& set) {
@@ -79,9 +80,9 @@ void AddDmaRead(CommandSet& set) {
     CheckBlock(a, n);
     const std::string file = OutputFile("--out", *out);
     return [a, n, file](Session& session, Reply& reply) {
-      const uint32_t unit = dma_rules::UnitBytes(a);
+      const uint32_t unit = monitor::dma_rules::UnitBytes(a);
       std::vector<uint8_t> bytes = Transfer(session.DmaPage())
-                                       .Run(session, DmaTransfer::Direction::kFromDsp, a,
+                                       .Run(session, monitor::DmaTransfer::Direction::kFromDsp, a,
                                             std::vector<uint8_t>(static_cast<size_t>(n) * unit));
       if (file.empty()) return PutValues(reply, a, bytes, static_cast<int>(unit));
       if (!WriteOutputFile(file, std::string(bytes.begin(), bytes.end())))
@@ -113,13 +114,14 @@ void AddDmaWrite(CommandSet& set) {
   auto address = std::make_shared<std::string>();
   auto file = std::make_shared<std::string>();
   CLI::App* c = set.Add("dma write", kHelpDmaWrite, kExampleDmaWrite, [address, file]() -> Action {
-    const uint32_t a = NumberArgument("ADDR", Required("ADDR", *address), dma_rules::kLowestWriteAddress, kWordMax);
+    const uint32_t a =
+        NumberArgument("ADDR", Required("ADDR", *address), monitor::dma_rules::kLowestWriteAddress, kWordMax);
     const std::string path = Required("FILE", *file);
     return [a, path](Session& session, Reply& reply) {
-      const uint32_t unit = dma_rules::UnitBytes(a);
+      const uint32_t unit = monitor::dma_rules::UnitBytes(a);
       std::vector<uint8_t> bytes = ReadBlockFile(path, a, unit);
       const auto n = static_cast<uint32_t>(bytes.size() / unit);
-      Transfer(session.DmaPage()).Run(session, DmaTransfer::Direction::kToDsp, a, std::move(bytes));
+      Transfer(session.DmaPage()).Run(session, monitor::DmaTransfer::Direction::kToDsp, a, std::move(bytes));
       reply.json["address"] = a;
       reply.json["width"] = unit * 8;
       reply.json["count"] = n;

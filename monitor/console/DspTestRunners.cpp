@@ -25,7 +25,7 @@ std::string Title(const ConsoleTest& test) { return Text(test.row->reportTitle);
 template <typename PollOnce>
 bool PollRun(Session& session, bool started, PollOnce pollOnce) {
   while (started) {
-    machine::SleepFor(std::chrono::milliseconds(kDspPollMs));
+    machine::SleepFor(std::chrono::milliseconds(monitor::kDspPollMs));
     if (pollOnce()) return false;
     if (session.StopRequested()) return true;
   }
@@ -34,49 +34,52 @@ bool PollRun(Session& session, bool started, PollOnce pollOnce) {
 
 // The outcome of a run ended into its result copy; waitedInVain is the
 // engine's verdict on the run's last poll.
-TestOutcome Outcome(const ConsoleTest& test, bool stopped, const DspResult& result, bool waitedInVain) {
+TestOutcome Outcome(const ConsoleTest& test, bool stopped, const monitor::DspResult& result, bool waitedInVain) {
   TestOutcome outcome(test.name);
   outcome.stopped = stopped;
   outcome.errors = result.ErrorCount();
   outcome.words = result.WordsTested();
   outcome.timeout = waitedInVain;
-  outcome.text = outcome.timeout ? Text(kWaitErrorText) : ErrorsText(outcome.errors);
+  outcome.text = outcome.timeout ? Text(monitor::kWaitErrorText) : ErrorsText(outcome.errors);
   return outcome;
 }
 
 }  // namespace
 
-std::vector<TestOutcome> RunSdram(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report) {
-  SdramTest sdram(session.Device());
-  SdramPoll poll;
+std::vector<TestOutcome> RunSdram(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                  monitor::CTestReport& report) {
+  monitor::SdramTest sdram(session.Device());
+  monitor::SdramPoll poll;
   const bool stopped = PollRun(session, sdram.Start(test.row->singleMode, false), [&] {
     poll = sdram.Poll();
     bar.Show(test.name, poll.percent, ErrorsText(poll.errors));
-    return SdramRunEnds(poll, true);
+    return monitor::SdramRunEnds(poll, true);
   });
-  auto result = std::make_unique<DspResult>(kSdramResultArea);
+  auto result = std::make_unique<monitor::DspResult>(monitor::kSdramResultArea);
   const bool copied = sdram.End(result.get());
-  TestOutcome outcome = Outcome(test, stopped, *result, SdramWaitedInVain(copied, poll));
-  if (outcome.errors != 0) NoteReport(outcome, report, WriteSdramTestReport(report, Title(test), *result));
+  TestOutcome outcome = Outcome(test, stopped, *result, monitor::SdramWaitedInVain(copied, poll));
+  if (outcome.errors != 0) NoteReport(outcome, report, monitor::WriteSdramTestReport(report, Title(test), *result));
   return {outcome};
 }
 
-std::vector<TestOutcome> RunDdc(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report) {
-  const DdcTestSpec& spec = *DdcTestOf(test.row->runState);
-  DdcTest ddc(session.Device());
-  DdcPoll poll;
-  const bool stopped = PollRun(session, ddc.Start(PageRun(spec, false)), [&] {
+std::vector<TestOutcome> RunDdc(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                monitor::CTestReport& report) {
+  const monitor::DdcTestSpec& spec = *monitor::DdcTestOf(test.row->runState);
+  monitor::DdcTest ddc(session.Device());
+  monitor::DdcPoll poll;
+  const bool stopped = PollRun(session, ddc.Start(monitor::PageRun(spec, false)), [&] {
     poll = ddc.Poll(false);
     bar.Show(test.name, poll.percent, ErrorsText(poll.errors));
-    return DdcRunEnds(poll, true);
+    return monitor::DdcRunEnds(poll, true);
   });
-  auto result = std::make_unique<DspResult>(kDdcResultArea);
+  auto result = std::make_unique<monitor::DspResult>(monitor::kDdcResultArea);
   const bool copied = ddc.End(result.get());
-  TestOutcome outcome = Outcome(test, stopped, *result, DdcWaitedInVain(copied, poll));
+  TestOutcome outcome = Outcome(test, stopped, *result, monitor::DdcWaitedInVain(copied, poll));
   if (outcome.errors != 0) {
-    const auto context = std::make_unique<TestContext>();
-    NoteReport(outcome, report,
-               WriteSyncReport(report, Title(test), {SyncLastRun::Kind::Ddc, spec.code}, *context, *result));
+    const auto context = std::make_unique<monitor::TestContext>();
+    NoteReport(
+        outcome, report,
+        monitor::WriteSyncReport(report, Title(test), {monitor::SyncLastRun::Kind::Ddc, spec.code}, *context, *result));
   }
   return {outcome};
 }

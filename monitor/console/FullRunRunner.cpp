@@ -15,21 +15,25 @@
 namespace console {
 namespace {
 
-constexpr std::array<const char*, kRunSteps> kStepNames = {
-    "run-iram", "run-sdram", "run-fpga1", "run-fpga2", "run-isl", "run-adc", "run-ddc", "run-skew"};
+constexpr std::array<const char*, monitor::kRunSteps> kStepNames = {"run-iram", "run-sdram", "run-fpga1", "run-fpga2",
+                                                                    "run-isl",  "run-adc",   "run-ddc",   "run-skew"};
 
-std::string RowText(const RunRowUpdate& row) {
+std::string RowText(const monitor::RunRowUpdate& row) {
   switch (row.text) {
-    case RunText::NoErrors: return Text(kNoErrorsText);
-    case RunText::WaitError: return Text(kWaitErrorText);
-    case RunText::Errors: break;
+    case monitor::RunText::NoErrors:
+      return Text(monitor::kNoErrorsText);
+    case monitor::RunText::WaitError:
+      return Text(monitor::kWaitErrorText);
+    case monitor::RunText::Errors:
+      break;
   }
   return ErrorsText(row.errors);
 }
 
 // A row as the run left it: the step never began (the run was stopped
 // before it), stopped within it, ended, or could not set the board up.
-TestOutcome StepOutcome(uint32_t step, const std::optional<RunRowUpdate>& row, bool runStopped, uint32_t lastStep) {
+TestOutcome StepOutcome(uint32_t step, const std::optional<monitor::RunRowUpdate>& row, bool runStopped,
+                        uint32_t lastStep) {
   TestOutcome outcome(kStepNames[step - 1]);
   if (!row) {
     outcome.stopped = true;
@@ -38,7 +42,7 @@ TestOutcome StepOutcome(uint32_t step, const std::optional<RunRowUpdate>& row, b
   }
   outcome.errors = row->errors;
   outcome.text = RowText(*row);
-  outcome.timeout = row->text == RunText::WaitError;
+  outcome.timeout = row->text == monitor::RunText::WaitError;
   if (outcome.timeout || row->bar == 100) return outcome;
   if (runStopped && step == lastStep) {
     outcome.stopped = true;
@@ -51,17 +55,17 @@ TestOutcome StepOutcome(uint32_t step, const std::optional<RunRowUpdate>& row, b
 
 }  // namespace
 
-std::vector<TestOutcome> RunFull(Session& session, const ConsoleTest&, ProgressBar& bar, CTestReport&) {
+std::vector<TestOutcome> RunFull(Session& session, const ConsoleTest&, ProgressBar& bar, monitor::CTestReport&) {
   const os::Handle stopEvent = os::CreateEvent(false, false);
   ProgressMailbox mailbox;
-  TestRunState state;
-  std::array<std::optional<RunRowUpdate>, kRunSteps + 1> rows;
+  monitor::TestRunState state;
+  std::array<std::optional<monitor::RunRowUpdate>, monitor::kRunSteps + 1> rows;
   uint32_t lastStep = 0;
-  TestWorker worker;
-  const TestRunParams params{&session.Device(), stopEvent, &mailbox, 1};
+  monitor::TestWorker worker;
+  const monitor::TestRunParams params{&session.Device(), stopEvent, &mailbox, 1};
   state.Start();
   bool stopped = false;
-  if (stopEvent != os::kInvalidHandle && worker.Start([params] { RunFullTest(params); })) {
+  if (stopEvent != os::kInvalidHandle && worker.Start([params] { monitor::RunFullTest(params); })) {
     stopped = Watch(
         session, worker, mailbox,
         [&](const std::vector<ProgressMailbox::Message>& messages) {
@@ -76,7 +80,8 @@ std::vector<TestOutcome> RunFull(Session& session, const ConsoleTest&, ProgressB
   }
   if (stopEvent != os::kInvalidHandle) os::CloseHandle(stopEvent);
   std::vector<TestOutcome> outcomes;
-  for (uint32_t step = 1; step <= kRunSteps; ++step) outcomes.push_back(StepOutcome(step, rows[step], stopped, lastStep));
+  for (uint32_t step = 1; step <= monitor::kRunSteps; ++step)
+    outcomes.push_back(StepOutcome(step, rows[step], stopped, lastStep));
   return outcomes;
 }
 

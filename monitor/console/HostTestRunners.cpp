@@ -24,18 +24,18 @@ std::string Title(const ConsoleTest& test) { return Text(test.row->reportTitle);
 // thread; write(report, context) writes the report of a run whose fail list
 // is not empty.
 template <typename Body, typename Write>
-TestOutcome RunLayoutA(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report,
+TestOutcome RunLayoutA(Session& session, const ConsoleTest& test, ProgressBar& bar, monitor::CTestReport& report,
                        uint32_t wordCount, Body body, Write write) {
-  auto context = std::make_unique<TestContext>();
+  auto context = std::make_unique<monitor::TestContext>();
   context->Prepare(&session.Device(), nullptr, test.row->singleMode, wordCount);
-  context->chip = AsyncChipOf(test.row->singleMode);
+  context->chip = monitor::AsyncChipOf(test.row->singleMode);
   ProgressMailbox mailbox;
-  PendingCounter pending{0};
-  TestWorker worker;
+  monitor::PendingCounter pending{0};
+  monitor::TestWorker worker;
   TestOutcome outcome(test.name);
   if (!worker.Start([&] { body(*context, mailbox, pending); })) {
     outcome.timeout = true;
-    outcome.text = Text(kWaitErrorText);
+    outcome.text = Text(monitor::kWaitErrorText);
     return outcome;
   }
   outcome.stopped = Watch(
@@ -43,74 +43,79 @@ TestOutcome RunLayoutA(Session& session, const ConsoleTest& test, ProgressBar& b
       [&](const std::vector<ProgressMailbox::Message>& messages) {
         pending.fetch_sub(static_cast<int>(messages.size()));
         const auto [w, l] = messages.back();
-        if (layout_a::Mode(l) != 0) bar.Show(test.name, layout_a::Progress(l), ErrorsText(static_cast<int64_t>(w)));
+        if (monitor::layout_a::Mode(l) != 0)
+          bar.Show(test.name, monitor::layout_a::Progress(l), ErrorsText(static_cast<int64_t>(w)));
       },
       [&] { context->mode = 0; });
   outcome.errors = context->errorCount;
   outcome.words = context->wordCount;
   outcome.timeout = context->waitStatus != 0;
-  outcome.text = outcome.timeout ? Text(kWaitErrorText) : ErrorsText(outcome.errors);
+  outcome.text = outcome.timeout ? Text(monitor::kWaitErrorText) : ErrorsText(outcome.errors);
   if (context->failListCount != 0) NoteReport(outcome, report, write(report, *context));
   return {outcome};
 }
 
 }  // namespace
 
-std::vector<TestOutcome> RunBus(Session& session, const ConsoleTest& test, ProgressBar& bar, CTestReport& report) {
-  auto word = MakeAsyncBusTest(session.Device(), test.row->singleMode);
+std::vector<TestOutcome> RunBus(Session& session, const ConsoleTest& test, ProgressBar& bar,
+                                monitor::CTestReport& report) {
+  auto word = monitor::MakeAsyncBusTest(session.Device(), test.row->singleMode);
   return {RunLayoutA(
-      session, test, bar, report, kTestWords,
-      [&](TestContext& context, TestProgressSink& sink, PendingCounter& pending) {
-        RunHostTest(context, *word, sink, pending);
+      session, test, bar, report, monitor::kTestWords,
+      [&](monitor::TestContext& context, monitor::TestProgressSink& sink, monitor::PendingCounter& pending) {
+        monitor::RunHostTest(context, *word, sink, pending);
       },
-      [&](CTestReport& r, const TestContext& c) { return WriteBusTestReport(r, Title(test), c); })};
+      [&](monitor::CTestReport& r, const monitor::TestContext& c) {
+        return monitor::WriteBusTestReport(r, Title(test), c);
+      })};
 }
 
 std::vector<TestOutcome> RunAdcFifo(Session& session, const ConsoleTest& test, ProgressBar& bar,
-                                    CTestReport& report) {
+                                    monitor::CTestReport& report) {
   const uint32_t mode = test.row->singleMode;
-  const DspResult none(kDdcResultArea);
+  const monitor::DspResult none(monitor::kDdcResultArea);
   return {RunLayoutA(
-      session, test, bar, report, kFifoBlockWords,
-      [mode](TestContext& context, TestProgressSink& sink, PendingCounter& pending) {
-        RunAdcFifoTest(context, mode, sink, pending);
+      session, test, bar, report, monitor::kFifoBlockWords,
+      [mode](monitor::TestContext& context, monitor::TestProgressSink& sink, monitor::PendingCounter& pending) {
+        monitor::RunAdcFifoTest(context, mode, sink, pending);
       },
-      [&](CTestReport& r, const TestContext& c) {
-        return WriteSyncReport(r, Title(test), {SyncLastRun::Kind::Adc, mode}, c, none);
+      [&](monitor::CTestReport& r, const monitor::TestContext& c) {
+        return monitor::WriteSyncReport(r, Title(test), {monitor::SyncLastRun::Kind::Adc, mode}, c, none);
       })};
 }
 
 std::vector<TestOutcome> RunInternalMemory(Session& session, const ConsoleTest& test, ProgressBar& bar,
-                                           CTestReport& report) {
-  auto context = std::make_unique<MemTestContext>();
+                                           monitor::CTestReport& report) {
+  auto context = std::make_unique<monitor::MemTestContext>();
   context->Clear();
   context->stopEvent = false;
   context->device = &session.Device();
   context->mode = test.row->singleMode;
   ProgressMailbox mailbox;
-  TestWorker worker;
+  monitor::TestWorker worker;
   TestOutcome outcome(test.name);
-  if (!worker.Start([&] { RunInternalMemoryTest(*context, mailbox); })) {
+  if (!worker.Start([&] { monitor::RunInternalMemoryTest(*context, mailbox); })) {
     outcome.timeout = true;
-    outcome.text = Text(kWaitErrorText);
+    outcome.text = Text(monitor::kWaitErrorText);
     return {outcome};
   }
   const auto errorsOfWords = [&] {
-    return Format(kErrorsOfWordsText, static_cast<long long>(context->errorCount.load()),
+    return Format(monitor::kErrorsOfWordsText, static_cast<long long>(context->errorCount.load()),
                   static_cast<long long>(context->wordsTested.load()));
   };
   outcome.stopped = Watch(
       session, worker, mailbox,
       [&](const std::vector<ProgressMailbox::Message>& messages) {
         context->pending.fetch_sub(static_cast<int>(messages.size()));
-        bar.Show(test.name, layout_b::Percent(messages.back().second), errorsOfWords());
+        bar.Show(test.name, monitor::layout_b::Percent(messages.back().second), errorsOfWords());
       },
       [&] { context->stopEvent = true; });
   outcome.errors = context->errorCount.load();
   outcome.words = context->wordsTested.load();
   // The page counts the words tested beside the errors.
-  outcome.text = outcome.errors == 0 ? Text(kNoErrorsText) : errorsOfWords();
-  if (outcome.errors > 0) NoteReport(outcome, report, WriteInternalMemoryReport(report, Title(test), *context));
+  outcome.text = outcome.errors == 0 ? Text(monitor::kNoErrorsText) : errorsOfWords();
+  if (outcome.errors > 0)
+    NoteReport(outcome, report, monitor::WriteInternalMemoryReport(report, Title(test), *context));
   return {outcome};
 }
 

@@ -48,22 +48,22 @@ constexpr uint32_t kVornexModuleReadFailed = 10002, kVornexModuleWriteFailed = 1
 // The window shows the mezzanine for the life of this object.
 class MezzanineWindow {
  public:
-  explicit MezzanineWindow(CBoardDevice& device) : device_(device) {
+  explicit MezzanineWindow(monitor::CBoardDevice& device) : device_(device) {
     if (device_.MapWindow(boardmap::kEmifbCe0Base) < 0 || !device_.WindowBaseIs(boardmap::kEmifbCe0Base))
       throw BoardError(OneLine(Text(kMsgDeviceInit)));
   }
   ~MezzanineWindow() { device_.UnmapWindow(); }
 
  private:
-  CBoardDevice& device_;
+  monitor::CBoardDevice& device_;
 };
 
-std::string LibraryText(const CBoardDevice& device, uint32_t id) { return Text(device.VornexModule(), id); }
+std::string LibraryText(const monitor::CBoardDevice& device, uint32_t id) { return Text(device.VornexModule(), id); }
 
 // The chip must be fitted: the library refuses an absent one anyway, and the
 // user is better told which.
-CBoardDevice& DeviceWithChip(Session& session, uint32_t chip) {
-  CBoardDevice& device = session.Device();
+monitor::CBoardDevice& DeviceWithChip(Session& session, uint32_t chip) {
+  monitor::CBoardDevice& device = session.Device();
   if (device.m_chipPresence[chip] == -1) throw UsageError(Format(kMsgNoChip, chip));
   return device;
 }
@@ -90,10 +90,11 @@ void AddChipRead(CommandSet& set) {
     const uint32_t k = NumberArgument("CHIP", Required("CHIP", *chip), 0, kMaxChip);
     const uint32_t r = NumberArgument("REG", Required("REG", *reg), 0, kMaxChipRegister);
     return [k, r](Session& session, Reply& reply) {
-      CBoardDevice& device = DeviceWithChip(session, k);
+      monitor::CBoardDevice& device = DeviceWithChip(session, k);
       MezzanineWindow window(device);
       uint32_t value = 0;
-      if (device.DeviceRead(static_cast<int32_t>(k), r, &value) < 0) throw BoardError(LibraryText(device, kVornexChipReadFailed));
+      if (device.DeviceRead(static_cast<int32_t>(k), r, &value) < 0)
+        throw BoardError(LibraryText(device, kVornexChipReadFailed));
       reply.json["chip"] = k;
       reply.json["register"] = r;
       reply.json["value"] = value;
@@ -113,9 +114,10 @@ void AddChipWrite(CommandSet& set) {
     const uint32_t r = NumberArgument("REG", Required("REG", *reg), 0, kMaxChipRegister);
     const uint32_t v = NumberArgument("VALUE", Required("VALUE", *value), 0, kWordMax);
     return [k, r, v](Session& session, Reply& reply) {
-      CBoardDevice& device = DeviceWithChip(session, k);
+      monitor::CBoardDevice& device = DeviceWithChip(session, k);
       MezzanineWindow window(device);
-      if (device.DeviceWrite(static_cast<int32_t>(k), r, v) < 0) throw BoardError(LibraryText(device, kVornexChipWriteFailed));
+      if (device.DeviceWrite(static_cast<int32_t>(k), r, v) < 0)
+        throw BoardError(LibraryText(device, kVornexChipWriteFailed));
       reply.json["chip"] = k;
       reply.json["register"] = r;
       reply.json["value"] = v;
@@ -158,7 +160,7 @@ void ScriptHead(const std::string& path) {
 }
 
 // The library's call for the request.
-int32_t ChipFileCall(CBoardDevice& device, const ChipFileRequest& r, const char* file) {
+int32_t ChipFileCall(monitor::CBoardDevice& device, const ChipFileRequest& r, const char* file) {
   const auto chip = static_cast<int32_t>(r.chip);
   switch (r.kind) {
     case ChipFile::Script: return device.DeviceScriptLoadFile(chip, file);
@@ -180,10 +182,10 @@ void CheckFileToLoad(const ChipFileRequest& r) {
 
 // The library reads or writes the file by name; a saved file is written
 // beside the earlier one and takes its place only when complete.
-bool RunChipFile(CBoardDevice& device, const ChipFileRequest& r) {
+bool RunChipFile(monitor::CBoardDevice& device, const ChipFileRequest& r) {
   const auto run = [&](const std::string& file) {
     const int32_t status = ChipFileCall(device, r, file.c_str());
-    if (status == CBoardDevice::kNoSuchExport) throw UsageError(OneLine(Text(10000)));
+    if (status == monitor::CBoardDevice::kNoSuchExport) throw UsageError(OneLine(Text(10000)));
     return status >= 0;
   };
   return r.load ? run(r.name) : WriteOutputFileThrough(r.name, run);
@@ -225,7 +227,7 @@ void AddChipFile(CommandSet& set, bool load) {
     const ChipFileRequest request = ParseChipFile(load, *chip, *file, *channel);
     return [request](Session& session, Reply& reply) {
       CheckFileToLoad(request);
-      CBoardDevice& device = DeviceWithChip(session, request.chip);
+      monitor::CBoardDevice& device = DeviceWithChip(session, request.chip);
       MezzanineWindow window(device);
       if (!RunChipFile(device, request)) {
         if (request.load) throw UsageError(LibraryText(device, kVornexChipFileReadFailed) + ": " + request.name);
@@ -249,7 +251,7 @@ void AddModuleFile(CommandSet& set, bool load) {
     return [name, load](Session& session, Reply& reply) {
       if (load && RecordHead(name, kModuleRecordBytes, kKindModuleRecord)[1] != kModuleSizeWord)
         throw UsageError(Format(kMsgNotARecord, name.c_str(), Text(kKindModuleRecord).c_str()));
-      CBoardDevice& device = session.Device();
+      monitor::CBoardDevice& device = session.Device();
       MezzanineWindow window(device);
       if (load && device.ConfigLoadFile(name.c_str()) < 0)
         throw UsageError(LibraryText(device, kVornexModuleReadFailed) + ": " + name);
@@ -270,7 +272,7 @@ void AddModuleResource(CommandSet& set) {
   CLI::App* c = set.Add("module load-resource", kHelpModuleResource, kExampleModuleResource, [id]() -> Action {
     const uint32_t r = NumberArgument("ID", Required("ID", *id), 0, kMaxResourceId);
     return [r](Session& session, Reply& reply) {
-      CBoardDevice& device = session.Device();
+      monitor::CBoardDevice& device = session.Device();
       MezzanineWindow window(device);
       // Every chip loaded, then all of them synchronised at once.
       if (device.ConfigLoadResource(static_cast<int32_t>(r)) < 0)

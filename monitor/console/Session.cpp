@@ -11,7 +11,7 @@
 
 namespace console {
 
-Session::Session(int32_t board, LibraryFiles files, const std::atomic<bool>& stop, std::FILE* progress)
+Session::Session(int32_t board, monitor::LibraryFiles files, const std::atomic<bool>& stop, std::FILE* progress)
     : board_(board), files_(std::move(files)), stop_(stop), progress_(progress) {}
 
 Session::~Session() {
@@ -21,15 +21,15 @@ Session::~Session() {
   device_.reset();
 }
 
-CBoardDevice& Session::Device() {
+monitor::CBoardDevice& Session::Device() {
   LeaveDmaPage();
   return Open();
 }
 
-CBoardDevice& Session::DmaPage() {
-  CBoardDevice& device = Open();
+monitor::CBoardDevice& Session::DmaPage() {
+  monitor::CBoardDevice& device = Open();
   if (onDmaPage_) return device;
-  if (!dma_rules::SetUp(device)) {
+  if (!monitor::dma_rules::SetUp(device)) {
     LeaveDmaPage();
     throw BoardError(OneLine(Text(kMsgDeviceInit)));
   }
@@ -44,19 +44,19 @@ void Session::LeaveDmaPage() {
   device_->UnmapWindow();
 }
 
-CBoardDevice& Session::Open() {
+monitor::CBoardDevice& Session::Open() {
   if (device_) return *device_;
-  auto device = std::make_unique<CBoardDevice>(board_, files_);
+  auto device = std::make_unique<monitor::CBoardDevice>(board_, files_);
   try {
-    CheckBoard(*device);
+    monitor::CheckBoard(*device);
     // A board an earlier call has set up keeps its state, a running DSP
     // program included: set up again, it would lose it.
-    if (FpgaConfigured(*device)) {
+    if (monitor::FpgaConfigured(*device)) {
       device->ReadConfiguration();
     } else {
-      InitializeBoard(*device);
+      monitor::InitializeBoard(*device);
     }
-  } catch (const CMonitorException& e) {
+  } catch (const monitor::CMonitorException& e) {
     device->Shutdown();
     // A machine that refused to boot shows as no board; its reason is the one to tell.
     const std::string refusal = kernel::BootRefusal();

@@ -14,13 +14,15 @@
 
 #include "monitor/core/LibraryBinding.h"
 
+namespace monitor {
 class CBoardDevice;
+}  // namespace monitor
 
 namespace console {
 
 class Session {
  public:
-  Session(int32_t board, LibraryFiles files, const std::atomic<bool>& stop, std::FILE* progress);
+  Session(int32_t board, monitor::LibraryFiles files, const std::atomic<bool>& stop, std::FILE* progress);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -28,12 +30,12 @@ class Session {
   int32_t Board() const { return board_; }
   // The set-up board; throws ConsoleError (exit 2, the monitor's start-up
   // message) when it cannot be had. Leaves the PCI-master page first.
-  CBoardDevice& Device();
+  monitor::CBoardDevice& Device();
   // The board as the PCI-master page has it while shown: program 198 running,
   // the window at DSP address 0. Consecutive DMA commands stay on the page,
   // as the page's buttons do, so the program is not loaded again over what
   // they moved; any other command leaves it (the DSP reset), as does the end.
-  CBoardDevice& DmaPage();
+  monitor::CBoardDevice& DmaPage();
   bool Opened() const { return device_ != nullptr; }
 
   // Set by Ctrl-C: a running test stops the way the page's Stop stops it.
@@ -47,15 +49,15 @@ class Session {
 
  private:
   int32_t board_;
-  LibraryFiles files_;
+  monitor::LibraryFiles files_;
   const std::atomic<bool>& stop_;
   std::FILE* progress_;
-  CBoardDevice& Open();
+  monitor::CBoardDevice& Open();
   void LeaveDmaPage();
 
   bool onDmaPage_ = false;
   std::vector<std::shared_ptr<void>> kept_;
-  std::unique_ptr<CBoardDevice> device_;
+  std::unique_ptr<monitor::CBoardDevice> device_;
 };
 
 }  // namespace console

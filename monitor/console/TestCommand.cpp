@@ -51,11 +51,11 @@ std::string Line(const TestOutcome& outcome) {
 }
 
 // A test the board cannot run is refused before anything runs.
-void CheckFitted(CBoardDevice& device, const ConsoleTest& test) {
+void CheckFitted(monitor::CBoardDevice& device, const ConsoleTest& test) {
   if (test.chip >= 0 && device.m_chipPresence[test.chip] == -1)
     throw UsageError(Format(kMsgTestNeedsChip, test.name, test.chip));
   if (!test.needsModule) return;
-  const bool present = MezzanineAnswers(device);
+  const bool present = monitor::MezzanineAnswers(device);
   device.UnmapWindow();
   if (!present) throw UsageError(Format(kMsgTestNeedsModule, test.name));
 }
@@ -72,7 +72,7 @@ TestOutcome NotRun(const ConsoleTest& test) {
 // --json with --loop, the pass as one object once it ends). A stop (Ctrl-C,
 // a termination signal) ends the running test the way the page's Stop does,
 // and marks the tests of the pass it never began. True when every test passed.
-bool RunPass(Session& session, Reply& reply, const std::vector<const ConsoleTest*>& tests, CTestReport& report,
+bool RunPass(Session& session, Reply& reply, const std::vector<const ConsoleTest*>& tests, monitor::CTestReport& report,
              ProgressBar& bar, nlohmann::json& entries) {
   bool passed = true;
   for (const ConsoleTest* test : tests) {
@@ -85,7 +85,7 @@ bool RunPass(Session& session, Reply& reply, const std::vector<const ConsoleTest
       if (!reply.stream.json) reply.stream.text(Line(outcome));
       // A long loop must not fill the folder: the ten newest reports stay, as
       // the monitor keeps them.
-      if (!outcome.report.empty()) PruneReports(report.Folder());
+      if (!outcome.report.empty()) monitor::PruneReports(report.Folder());
       if (outcome.reportFailed) reply.stream.warning(OneLine(Format(kReportFailedMessage, report.Folder().c_str())));
     }
   }
@@ -97,9 +97,9 @@ bool RunPass(Session& session, Reply& reply, const std::vector<const ConsoleTest
 // until Ctrl-C holds nothing back and keeps nothing.
 void RunTests(Session& session, Reply& reply, const std::vector<const ConsoleTest*>& tests, uint32_t loops,
               const std::string& folder) {
-  CBoardDevice& device = session.Device();
+  monitor::CBoardDevice& device = session.Device();
   for (const ConsoleTest* test : tests) CheckFitted(device, *test);
-  CTestReport report(folder);
+  monitor::CTestReport report(folder);
   ProgressBar bar(session.ProgressStream());
   const bool looped = loops != 1;
   nlohmann::json entries = nlohmann::json::array();

@@ -2,6 +2,8 @@
 // reset and interrupt, bus-master and EDMA transfers, the library's pages.
 #include "monitor/core/CBoardDevice.h"
 
+namespace monitor {
+
 using X = XkestrelEntryPoints;
 
 int32_t CBoardDevice::IsPresent() { return CallXkestrel(&X::IsPresent); }
@@ -56,3 +58,5 @@ int32_t CBoardDevice::CreateBoardPages(PageList** list, void* parent) {
   return CallXkestrel(&X::CreatePages, list, parent);
 }
 int32_t CBoardDevice::DestroyBoardPages(PageList** list) { return CallXkestrel(&X::DestroyPages, list); }
+
+}  // namespace monitor

@@ -4,6 +4,8 @@
 #include "monitor/core/CBoardDevice.h"
 #include "platform/os/Modules.h"
 
+namespace monitor {
+
 using V = VornexEntryPoints;
 
 template <typename Fn, typename... Args>
@@ -43,3 +45,5 @@ int32_t CBoardDevice::FilterConfigSaveFile(int32_t chip, int32_t channel, const 
   return CallVornexByName<decltype(&VORNEX_Filter_ConfigSaveFile)>("VORNEX_Filter_ConfigSaveFile", chip, channel,
                                                                    path);
 }
+
+}  // namespace monitor

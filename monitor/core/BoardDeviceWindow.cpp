@@ -4,6 +4,8 @@
 #include "monitor/core/CBoardDevice.h"
 #include "platform/io/kestrel_io.h"
 
+namespace monitor {
+
 int32_t CBoardDevice::MapWindow(uint32_t dspAddress) {
   if (!XkestrelBound()) return E_FAIL;
   void* window = nullptr;
@@ -71,3 +73,5 @@ int32_t CBoardDevice::WindowWriteBlock(uint32_t dspAddress, const void* data, ui
   kio_write_block(at, data, bytes);
   return S_OK;
 }
+
+}  // namespace monitor

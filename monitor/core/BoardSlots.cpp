@@ -7,6 +7,8 @@
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 
+namespace monitor {
+
 namespace board_slots {
 namespace {
 
@@ -56,3 +58,5 @@ MezzanineReadFn ReadCallback(int32_t board) { return Valid(board) ? kCallbacks[b
 MezzanineWriteFn WriteCallback(int32_t board) { return Valid(board) ? kCallbacks[board].second : nullptr; }
 
 }  // namespace board_slots
+
+}  // namespace monitor

@@ -7,6 +7,8 @@
 
 #include "monitor/core/LibraryBinding.h"
 
+namespace monitor {
+
 class CBoardDevice;
 
 namespace board_slots {
@@ -21,3 +23,5 @@ MezzanineReadFn ReadCallback(int32_t board);
 MezzanineWriteFn WriteCallback(int32_t board);
 
 }  // namespace board_slots
+
+}  // namespace monitor

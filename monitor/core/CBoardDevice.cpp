@@ -4,6 +4,8 @@
 #include "monitor/core/BoardSlots.h"
 #include "platform/io/kestrel_io.h"
 
+namespace monitor {
+
 namespace {
 
 namespace fpga2 = boardmap::fpga2;
@@ -113,3 +115,5 @@ int32_t CBoardDevice::Shutdown() {
 }
 
 CBoardDevice* BoardInSlot(int32_t board) { return board_slots::At(board); }
+
+}  // namespace monitor

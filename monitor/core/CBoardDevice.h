@@ -16,6 +16,8 @@
 #include "common/Status.h"
 #include "monitor/core/LibraryBinding.h"
 
+namespace monitor {
+
 class CBoardDevice {
  public:
   static constexpr int kBoards = 16;
@@ -193,3 +195,5 @@ class CBoardDevice {
 
 // The object in slot `board` of the process-wide table, or nullptr.
 CBoardDevice* BoardInSlot(int32_t board);
+
+}  // namespace monitor

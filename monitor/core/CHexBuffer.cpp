@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace monitor {
+
 uint32_t CHexBuffer::Element(size_t index) const {
   if (size_ == 2) {
     uint16_t v;
@@ -154,3 +156,5 @@ void CHexBuffer::Insert(const std::vector<uint8_t>& bytes) {
   marks_.insert(marks_.begin() + static_cast<long>(std::min(at, marks_.size())), count, marksOn_);
   SetCaret(std::min(at + count, LastCaretElement()), 0, false);
 }
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace monitor {
+
 class CHexBuffer {
  public:
   struct Caret {
@@ -85,3 +87,5 @@ class CHexBuffer {
   size_t selFirst_ = 0;
   size_t selLast_ = 0;
 };
+
+}  // namespace monitor

@@ -17,6 +17,8 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 namespace {
 
 const QColor kRowColours[2] = {QColor(255, 255, 255), QColor(232, 240, 255)};
@@ -353,3 +355,5 @@ void CHexEdit::SaveFileAs() {
   const auto path = ui::CurrentShell().FileDialog(this, request);
   if (path) SaveFile(*path);
 }
+
+}  // namespace monitor

@@ -14,6 +14,8 @@
 
 class QMenu;
 
+namespace monitor {
+
 class CHexEdit : public QAbstractScrollArea {
  public:
   // Context menu commands, by the platform's numbers.
@@ -85,3 +87,5 @@ class CHexEdit : public QAbstractScrollArea {
   uint32_t m_addressOffset = 0;
   std::string m_lastFile;
 };
+
+}  // namespace monitor

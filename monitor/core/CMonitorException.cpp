@@ -5,6 +5,8 @@
 
 #include "platform/os/Strings.h"
 
+namespace monitor {
+
 CMonitorException::CMonitorException(uint32_t stringId, uint32_t helpContext, bool)
     : m_stringId(stringId), m_helpContext(helpContext) {}
 
@@ -23,3 +25,5 @@ bool CMonitorException::GetErrorMessage(char* buffer, size_t size, uint32_t* hel
 std::string CMonitorException::Message() const {
   return os::LoadString(os::ExecutableModule(), m_stringId).value_or("message " + std::to_string(m_stringId));
 }
+
+}  // namespace monitor

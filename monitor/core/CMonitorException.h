@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 
+namespace monitor {
+
 class CMonitorException : public std::exception {
  public:
   // autoDelete is kept for the callers' sake; the object is an ordinary value here.
@@ -28,3 +30,5 @@ class CMonitorException : public std::exception {
   uint32_t m_stringId;
   uint32_t m_helpContext;
 };
+
+}  // namespace monitor

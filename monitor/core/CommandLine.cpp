@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace monitor {
+
 namespace {
 
 constexpr std::string_view kOption = "/board ";
@@ -36,3 +38,5 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
   }
   return line;
 }
+
+}  // namespace monitor

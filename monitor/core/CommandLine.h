@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace monitor {
+
 struct BoardOption {
   int32_t board = 0;      // zero-based index
   bool valid = true;      // false: no lone character, or it names no board 0-15
@@ -21,3 +23,5 @@ BoardOption ParseBoardOption(std::string_view commandLine);
 // The program's arguments joined by blanks, the way the platform hands a
 // command line to a program.
 std::string JoinCommandLine(int argc, const char* const* argv);
+
+}  // namespace monitor

@@ -5,9 +5,11 @@
 #include "monitor/core/DspAccess.h"
 #include "platform/clock/MachineClock.h"
 
+namespace monitor {
+
 namespace dma_rules {
 
-uint32_t UnitBytes(uint32_t address) { return monitor::IsExternalBus(address) ? 2 : 4; }
+uint32_t UnitBytes(uint32_t address) { return IsExternalBus(address) ? 2 : 4; }
 
 bool SetUp(CBoardDevice& device) {
   const int32_t unmap = device.UnmapWindow();
@@ -60,3 +62,5 @@ std::vector<uint8_t> DmaTransfer::Finish(int32_t* status) {
   job_.reset();
   return buffer;
 }
+
+}  // namespace monitor

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace monitor {
+
 class CBoardDevice;
 
 namespace dma_rules {
@@ -66,3 +68,5 @@ class DmaTransfer {
   std::shared_ptr<Job> job_;
   std::thread worker_;
 };
+
+}  // namespace monitor

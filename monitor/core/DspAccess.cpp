@@ -21,10 +21,6 @@ DspPath ReadPath(uint32_t address) {
   return WritePath(address);
 }
 
-}  // namespace monitor
-
-using monitor::DspPath;
-
 int32_t CBoardDevice::ReadRegisterView(uint32_t address, uint32_t* value) const {
   if (m_pRegisters == nullptr) return E_FAIL;
   const uint32_t offset = (address - boardmap::kRegisterViewBase) & ~3u;
@@ -40,7 +36,7 @@ bool CBoardDevice::ShowInWindow(uint32_t address) {
 }
 
 int32_t CBoardDevice::ReadDsp(uint32_t address, uint32_t* value) {
-  const DspPath path = monitor::ReadPath(address);
+  const DspPath path = ReadPath(address);
   if (path == DspPath::kRegisterView) return ReadRegisterView(address, value);
   if (!ShowInWindow(address)) return E_FAIL;
   if (path == DspPath::kWindow32) return WindowRead32(address & ~3u, value);
@@ -52,6 +48,8 @@ int32_t CBoardDevice::ReadDsp(uint32_t address, uint32_t* value) {
 
 int32_t CBoardDevice::WriteDsp(uint32_t address, uint32_t value) {
   if (!ShowInWindow(address)) return E_FAIL;
-  if (monitor::WritePath(address) == DspPath::kWindow32) return WindowWrite32(address & ~3u, value);
+  if (WritePath(address) == DspPath::kWindow32) return WindowWrite32(address & ~3u, value);
   return WindowWrite16(address & ~1u, static_cast<uint16_t>(value));
 }
+
+}  // namespace monitor

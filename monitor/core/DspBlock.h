@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-class CBoardDevice;
-
 namespace monitor {
+
+class CBoardDevice;
 
 struct DspBlock {
   std::vector<uint8_t> bytes;  // the elements in host byte order

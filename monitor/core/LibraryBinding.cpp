@@ -8,6 +8,8 @@
 #include "common/Status.h"
 #include "platform/os/Modules.h"
 
+namespace monitor {
+
 namespace {
 
 char g_nameBuffer[kNameBufferSize];
@@ -113,3 +115,5 @@ int32_t BindXkestrel(const std::string& file, os::ModuleHandle* handle, Xkestrel
 const char* VornexName(int i) { return i >= 0 && i < kVornexNameCount ? kVornex[i].name : nullptr; }
 const char* XkestrelName(int i) { return i >= 0 && i < kXkestrelNameCount ? kXkestrel[i].name : nullptr; }
 const char* NameBuffer() { return g_nameBuffer; }
+
+}  // namespace monitor

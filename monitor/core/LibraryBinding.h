@@ -11,6 +11,8 @@
 #include "mezzlib/vornex.h"
 #include "platform/os/Resources.h"
 
+namespace monitor {
+
 // The mezzanine register callbacks handed to VORNEX_Init.
 using MezzanineReadFn = ModuleReadFn;
 using MezzanineWriteFn = ModuleWriteFn;
@@ -85,3 +87,5 @@ const char* XkestrelName(int i);
 // The process-wide buffer each name is copied into before it is resolved.
 inline constexpr size_t kNameBufferSize = 1024;
 const char* NameBuffer();
+
+}  // namespace monitor

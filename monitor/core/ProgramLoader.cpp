@@ -10,6 +10,8 @@
 #include "platform/io/kestrel_io.h"
 #include "platform/os/Resources.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr char kProgramResourceType[] = "PROGRAM";
@@ -22,14 +24,13 @@ constexpr uint32_t kLoadByteCount = 0x40000;
 int32_t CBoardDevice::LoadProgramResource(uint32_t resourceId, int32_t start) {
   os::Resource r;
   if (!os::FindResource(os::ExecutableModule(), kProgramResourceType, resourceId, &r)) {
-    m_programError = monitor::ProgramReason(monitor::kReasonNoBuiltInProgram, resourceId);
+    m_programError = ProgramReason(kReasonNoBuiltInProgram, resourceId);
     return E_FAIL;
   }
-  monitor::ProgramParseError error;
-  const auto image = monitor::ParseProgramText({static_cast<const char*>(r.data), r.size}, &error);
+  ProgramParseError error;
+  const auto image = ParseProgramText({static_cast<const char*>(r.data), r.size}, &error);
   if (!image) {
-    m_programError = monitor::ProgramReason(monitor::kReasonBuiltInProgram, resourceId,
-                                            monitor::DescribeProgramError(error).c_str());
+    m_programError = ProgramReason(kReasonBuiltInProgram, resourceId, DescribeProgramError(error).c_str());
     return E_FAIL;
   }
   return LoadProgramWords(image->data(), start);
@@ -37,14 +38,14 @@ int32_t CBoardDevice::LoadProgramResource(uint32_t resourceId, int32_t start) {
 
 int32_t CBoardDevice::LoadProgramFile(const char* path, int32_t start) {
   if (path == nullptr) {
-    m_programError = monitor::ProgramReason(monitor::kReasonNoFileNamed);
+    m_programError = ProgramReason(kReasonNoFileNamed);
     return E_INVALIDARG;
   }
-  monitor::ProgramParseError error;
-  const auto image = monitor::ReadProgramFile(path, &error);
+  ProgramParseError error;
+  const auto image = ReadProgramFile(path, &error);
   // A file that cannot be read or does not fit leaves the DSP as it was.
   if (!image) {
-    m_programError = monitor::DescribeProgramError(error);
+    m_programError = DescribeProgramError(error);
     return E_FAIL;
   }
   return LoadProgramWords(image->data(), start);
@@ -53,7 +54,7 @@ int32_t CBoardDevice::LoadProgramFile(const char* path, int32_t start) {
 int32_t CBoardDevice::LoadProgramWords(const uint32_t* image, int32_t start) {
   m_programError.clear();
   const int32_t status = WriteProgram(image, kLoadByteCount, start);
-  if (status < 0 && m_programError.empty()) m_programError = monitor::ProgramReason(monitor::kReasonBoardRefused);
+  if (status < 0 && m_programError.empty()) m_programError = ProgramReason(kReasonBoardRefused);
   return status;
 }
 
@@ -62,14 +63,16 @@ int32_t CBoardDevice::WriteProgram(const uint32_t* image, uint32_t byteCount, in
   if (!XkestrelBound()) return E_FAIL;
   HoldDsp();
   if (!MapWindowAt(0)) {
-    m_programError = monitor::ProgramReason(monitor::kReasonWindowNotMapped);
+    m_programError = ProgramReason(kReasonWindowNotMapped);
     UnmapWindow();
     return E_FAIL;
   }
   // count / 4 + 1 words, but never past the image: 0x100000 bytes are all of it.
-  const uint32_t words = std::min<uint32_t>(byteCount / 4 + 1, monitor::kProgramImageWords);
+  const uint32_t words = std::min<uint32_t>(byteCount / 4 + 1, kProgramImageWords);
   volatile char* window = HostAddress(0, words * 4);
   for (uint32_t i = 0; i < words; ++i) kio_write32(window + 4 * static_cast<uintptr_t>(i), image[i]);
   UnmapWindow();
   return start ? Interrupt() : S_OK;
 }
+
+}  // namespace monitor

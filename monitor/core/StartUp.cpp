@@ -5,6 +5,8 @@
 #include "common/C6416Registers.h"
 #include "monitor/core/CMonitorException.h"
 
+namespace monitor {
+
 void CheckBoard(CBoardDevice& device) {
   if (!device.XkestrelBound()) throw CMonitorException(kMsgNoBoardLibrary);
   if (!device.VornexBound()) throw CMonitorException(kMsgNoVornexLibrary);
@@ -28,3 +30,5 @@ bool FpgaConfigured(CBoardDevice& device) {
   uint32_t gpval = 0;
   return device.ReadDsp(c6416::kGpval, &gpval) == S_OK && (gpval & kDoneLine) != 0;
 }
+
+}  // namespace monitor

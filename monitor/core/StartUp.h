@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace monitor {
+
 class CBoardDevice;
 
 // Message ids of the start-up failures.
@@ -23,3 +25,5 @@ void InitializeBoard(CBoardDevice& device);
 // The FPGA's configuration-done line is high: the board has been set up
 // since it was powered, by this process or an earlier one.
 bool FpgaConfigured(CBoardDevice& device);
+
+}  // namespace monitor

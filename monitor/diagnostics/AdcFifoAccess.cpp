@@ -9,6 +9,8 @@
 #include "platform/clock/MachineClock.h"
 #include "platform/io/kestrel_io.h"
 
+namespace monitor {
+
 namespace {
 
 using Clock = machine::Clock;
@@ -116,3 +118,5 @@ bool ReadFifoByEdma(CBoardDevice& device, std::span<uint32_t, kFifoBlockWords> o
   Widen(block.data(), out);
   return true;
 }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+namespace monitor {
+
 class CBoardDevice;
 
 inline constexpr uint32_t kFifoBlockWords = 2048;
@@ -30,3 +32,5 @@ bool ReadFifoByHost(CBoardDevice& device, std::span<uint32_t, kFifoBlockWords> o
 // then the channel and the acquisition stopped and the block copied from
 // internal memory. False on a time-out or when a window would not map.
 bool ReadFifoByEdma(CBoardDevice& device, std::span<uint32_t, kFifoBlockWords> out);
+
+}  // namespace monitor

@@ -7,6 +7,8 @@
 #include "monitor/diagnostics/AdcFifoAccess.h"
 #include "monitor/diagnostics/FifoCounterRule.h"
 
+namespace monitor {
+
 namespace {
 
 using Clock = machine::Clock;
@@ -62,3 +64,5 @@ void RunAdcFifoTest(TestContext& c, uint32_t startMode, TestProgressSink& sink, 
   sink.Post(c.errorCount, layout_a::Pack(progress, true, c.mode.load()));
   c.device->UnmapWindow();
 }
+
+}  // namespace monitor

@@ -8,6 +8,8 @@
 #include "monitor/diagnostics/TestContext.h"
 #include "monitor/diagnostics/TestProgress.h"
 
+namespace monitor {
+
 inline constexpr uint32_t kAdcPciMode = 1, kAdcEdmaMode = 3;
 
 // context: mode and device set by the caller; readBack, wordCount, failList,
@@ -15,3 +17,5 @@ inline constexpr uint32_t kAdcPciMode = 1, kAdcEdmaMode = 3;
 // was started with: a stop that comes before the thread first looks at the
 // context still ends a run of that mode.
 void RunAdcFifoTest(TestContext& context, uint32_t startMode, TestProgressSink& sink, PendingCounter& pending);
+
+}  // namespace monitor

@@ -7,6 +7,8 @@
 #include "monitor/core/CBoardDevice.h"
 #include "platform/io/kestrel_io.h"
 
+namespace monitor {
+
 namespace {
 
 // A 16-bit register pair of an FPGA: the register under test, and the one
@@ -85,3 +87,5 @@ std::unique_ptr<BusWordTest> MakeAsyncBusTest(CBoardDevice& device, uint32_t mod
   }
   return nullptr;
 }
+
+}  // namespace monitor

@@ -9,6 +9,8 @@
 
 #include "monitor/diagnostics/HostTestWorker.h"
 
+namespace monitor {
+
 class CBoardDevice;
 
 enum class AsyncBusKind { Fpga1, Fpga2, Isl5216 };
@@ -20,3 +22,5 @@ std::unique_ptr<BusWordTest> MakeAsyncBusTest(CBoardDevice& device, uint32_t mod
 // The kind and chip a mode tests.
 AsyncBusKind AsyncBusKindOf(uint32_t mode);
 uint32_t AsyncChipOf(uint32_t mode);
+
+}  // namespace monitor

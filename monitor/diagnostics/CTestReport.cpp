@@ -16,6 +16,8 @@
 #include "monitor/diagnostics/Cp1251.h"
 #include "monitor/diagnostics/ReportFolder.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr char kRule[] = "<div style=\"text-align: left;\"><hr style=\"width: 100%; height: 2px;\"></div></div>\n";
@@ -314,3 +316,5 @@ bool CTestReport::WriteChannelReport(const std::string& title, const char* legen
   text.Tail();
   return Finish(text);
 }
+
+}  // namespace monitor

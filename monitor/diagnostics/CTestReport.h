@@ -14,6 +14,8 @@
 #include "monitor/diagnostics/MemTestContext.h"
 #include "monitor/diagnostics/ReportProgress.h"
 
+namespace monitor {
+
 // A 16-byte entry of a DSP test's result area: SDRAM {address, written, read,
 // unused}; DDC and skew {counter, previous or reference, read, channel}.
 struct DspErrorEntry {
@@ -75,3 +77,5 @@ class CTestReport {
   ReportProgress* progress_ = nullptr;
   std::function<std::time_t()> clock_;
 };
+
+}  // namespace monitor

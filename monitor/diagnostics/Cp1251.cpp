@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace monitor {
+
 std::optional<std::string> ToCp1251(std::string_view utf8) {
   iconv_t cd = iconv_open("CP1251", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
@@ -19,3 +21,5 @@ std::optional<std::string> ToCp1251(std::string_view utf8) {
   out.resize(out.size() - outLeft);
   return out;
 }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include "common/BoardMap.h"
 #include "monitor/core/CBoardDevice.h"
 
+namespace monitor {
+
 using namespace ddc_block;
 
 namespace {
@@ -75,3 +77,5 @@ DdcPoll DdcTest::Poll(bool loop) {
 bool DdcTest::End(DspResult* copy) {
   return dsp_.End(copy);
 }
+
+}  // namespace monitor

@@ -17,6 +17,8 @@
 #include "monitor/diagnostics/DspResult.h"
 #include "monitor/diagnostics/StallWatch.h"
 
+namespace monitor {
+
 inline constexpr uint32_t kDdcProgram = 200;
 inline constexpr uint32_t kModuleConfiguration = 211;
 inline constexpr uint32_t kDdcPassWords = 2048;
@@ -105,3 +107,5 @@ class DdcTest {
   DspResidentTest dsp_;
   StallWatch stall_{kTestPageStall};
 };
+
+}  // namespace monitor

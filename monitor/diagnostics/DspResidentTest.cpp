@@ -6,6 +6,8 @@
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/diagnostics/DspResult.h"
 
+namespace monitor {
+
 bool DspResidentTest::Start(uint32_t program, std::span<const BlockWord> params, std::span<const BlockWord> last) {
   started_ = true;
   const bool loaded = device_.LoadProgramResource(program, 1) == 0;
@@ -45,3 +47,5 @@ bool DspResidentTest::End(DspResult* copy) {
   End();
   return copied;
 }
+
+}  // namespace monitor

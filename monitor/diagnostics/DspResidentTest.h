@@ -8,6 +8,8 @@
 #include <span>
 #include <utility>
 
+namespace monitor {
+
 class CBoardDevice;
 class DspResult;
 
@@ -44,3 +46,5 @@ class DspResidentTest {
   CBoardDevice& device_;
   bool started_ = false;
 };
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 
 #include "monitor/diagnostics/CTestReport.h"
 
+namespace monitor {
+
 class DspResult;
 
 // Where a program leaves its results (DSP addresses).
@@ -43,3 +45,5 @@ class DspResult {
   const ResultArea* area_;
   std::vector<uint32_t> words_;
 };
+
+}  // namespace monitor

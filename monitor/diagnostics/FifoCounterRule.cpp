@@ -1,5 +1,7 @@
 #include "monitor/diagnostics/FifoCounterRule.h"
 
+namespace monitor {
+
 uint32_t CheckCounterWords(std::span<const uint32_t> words, uint32_t first, TestContext* record) {
   uint32_t failures = 0;
   for (size_t j = first == 0 ? 1 : first; j < words.size(); ++j) {
@@ -11,3 +13,5 @@ uint32_t CheckCounterWords(std::span<const uint32_t> words, uint32_t first, Test
   }
   return failures;
 }
+
+}  // namespace monitor

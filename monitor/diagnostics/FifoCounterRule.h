@@ -8,9 +8,13 @@
 
 #include "monitor/diagnostics/TestContext.h"
 
+namespace monitor {
+
 constexpr bool CounterFollows(uint32_t previous, uint32_t value) { return value == ((previous + 1) & 0xFFFF); }
 
 // Checks words[first .. end) against their predecessors; returns the number
 // of failures. With a context, each failing index goes into its fail list
 // (the first 100 of the pass) and its error count.
 uint32_t CheckCounterWords(std::span<const uint32_t> words, uint32_t first, TestContext* record);
+
+}  // namespace monitor

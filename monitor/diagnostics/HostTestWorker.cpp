@@ -5,6 +5,8 @@
 #include "platform/clock/MachineClock.h"
 #include "monitor/core/CBoardDevice.h"
 
+namespace monitor {
+
 namespace {
 
 using Clock = machine::Clock;
@@ -68,3 +70,5 @@ void RunHostTest(TestContext& c, BusWordTest& test, TestProgressSink& sink, Pend
   sink.Post(c.errorCount, layout_a::Pack(progress, true, c.mode.load()));
   if (mapped) device.UnmapWindow();
 }
+
+}  // namespace monitor

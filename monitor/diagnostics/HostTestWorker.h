@@ -8,6 +8,8 @@
 #include "monitor/diagnostics/TestContext.h"
 #include "monitor/diagnostics/TestProgress.h"
 
+namespace monitor {
+
 // One test's access of one word, through the window the worker mapped.
 class BusWordTest {
  public:
@@ -25,3 +27,5 @@ class BusWordTest {
 // and posts layout-A progress. When the window cannot be mapped no word is
 // touched and waitStatus is left at 2, so the run cannot look like a pass.
 void RunHostTest(TestContext& context, BusWordTest& test, TestProgressSink& sink, PendingCounter& pending);
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include "monitor/core/CBoardDevice.h"
 #include "platform/io/kestrel_io.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr uint32_t kFillMark = 0x55000000;
@@ -105,3 +107,5 @@ void RunInternalMemoryTest(MemTestContext& c, TestProgressSink& sink) {
   sink.Post(0, l);
   if (mapped) device.UnmapWindow();
 }
+
+}  // namespace monitor

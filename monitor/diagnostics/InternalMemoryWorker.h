@@ -7,6 +7,10 @@
 #include "monitor/diagnostics/MemTestContext.h"
 #include "monitor/diagnostics/TestProgress.h"
 
+namespace monitor {
+
 // Runs until the pass ends (single run) or the stop event is set; posts
 // layout-B progress, then the final pair.
 void RunInternalMemoryTest(MemTestContext& context, TestProgressSink& sink);
+
+}  // namespace monitor

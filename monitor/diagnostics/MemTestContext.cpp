@@ -1,5 +1,7 @@
 #include "monitor/diagnostics/MemTestContext.h"
 
+namespace monitor {
+
 void MemTestContext::Clear() {
   mode = 0;
   pending = 0;
@@ -10,3 +12,5 @@ void MemTestContext::Clear() {
   entryCount = 0;
   entries = {};
 }
+
+}  // namespace monitor

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace monitor {
+
 class CBoardDevice;
 
 inline constexpr uint32_t kMemLoopFlag = 0x8000;
@@ -35,3 +37,5 @@ struct MemTestContext {
   // Zeros every field but the stop event, before each run.
   void Clear();
 };
+
+}  // namespace monitor

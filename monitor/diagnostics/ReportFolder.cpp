@@ -10,6 +10,8 @@
 
 #include "platform/os/Modules.h"
 
+namespace monitor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,3 +81,5 @@ void PruneReports(const std::string& folder) {
   std::error_code ec;
   for (size_t i = kReportsKept; i < entries.size(); ++i) fs::remove(entries[i].path, ec);
 }
+
+}  // namespace monitor

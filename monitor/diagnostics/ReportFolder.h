@@ -5,6 +5,8 @@
 
 #include "monitor/diagnostics/ReportProgress.h"
 
+namespace monitor {
+
 // "Reports" in the executable's folder.
 std::string ReportFolder();
 
@@ -17,3 +19,5 @@ void DeleteOldReports(const std::string& folder, ReportProgress* progress);
 // --reports): keeps the ten newest reports (report_*.htm) and deletes older
 // ones; any other file of the folder is left alone.
 void PruneReports(const std::string& folder);
+
+}  // namespace monitor

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace monitor {
+
 class ReportProgress {
  public:
   virtual ~ReportProgress() = default;
@@ -12,3 +14,5 @@ class ReportProgress {
   virtual bool Step(int position) = 0;
   virtual void Close() = 0;
 };
+
+}  // namespace monitor

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace monitor {
+
 using namespace sdram_block;
 
 uint64_t SdramWordsDone(uint32_t start, uint32_t end, uint32_t passesDone, uint32_t progress) {
@@ -41,3 +43,5 @@ SdramPoll SdramTest::Poll() {
 bool SdramTest::End(DspResult* copy) {
   return dsp_.End(copy);
 }
+
+}  // namespace monitor

@@ -12,6 +12,8 @@
 #include "monitor/diagnostics/DspResult.h"
 #include "monitor/diagnostics/StallWatch.h"
 
+namespace monitor {
+
 inline constexpr uint32_t kSdramProgram = 206;
 inline constexpr uint32_t kSdramQuick = 1, kSdramFull = 2;
 inline constexpr uint32_t kSdramLoopPasses = 0xFFFF;
@@ -73,3 +75,5 @@ class SdramTest {
   bool advanced_ = false;
   StallWatch stall_{kTestPageStall};
 };
+
+}  // namespace monitor

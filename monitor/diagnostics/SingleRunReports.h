@@ -11,9 +11,13 @@
 #include "monitor/diagnostics/SdramTest.h"
 #include "monitor/diagnostics/TestContext.h"
 
+namespace monitor {
+
 // Bus and FIFO tests: the read-back words and the fail list; word j expects j.
 bool WriteBusTestReport(CTestReport& report, const std::string& title, const TestContext& context);
 // Internal memory tests: the recorded entries.
 bool WriteInternalMemoryReport(CTestReport& report, const std::string& title, const MemTestContext& context);
 // SDRAM tests: the copy of the program's result area.
 bool WriteSdramTestReport(CTestReport& report, const std::string& title, const DspResult& result);
+
+}  // namespace monitor

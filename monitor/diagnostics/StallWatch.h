@@ -8,6 +8,8 @@
 
 #include "monitor/diagnostics/DspResidentTest.h"
 
+namespace monitor {
+
 struct StallRule {
   uint32_t pollMs;      // the pace of the polls the rule counts
   uint32_t stillPolls;  // the still poll that counts as a stall
@@ -54,3 +56,5 @@ class StallWatch {
   uint64_t last_ = 0;
   uint32_t still_ = 0;
 };
+
+}  // namespace monitor

@@ -2,6 +2,8 @@
 
 #include <span>
 
+namespace monitor {
+
 uint32_t SyncReportTitle(const SyncLastRun& lastRun) {
   if (!lastRun.HasReport()) return 0;
   if (lastRun.kind == SyncLastRun::Kind::Adc) {
@@ -26,3 +28,5 @@ bool WriteSyncReport(CTestReport& report, const std::string& title, const SyncLa
   auto write = spec->skewReport ? &CTestReport::WriteSkewReport : &CTestReport::WriteDdcReport;
   return (report.*write)(title, r.WordsTested(), r.ErrorCount(), r.EntryCount(), r.Entries(), 0);
 }
+
+}  // namespace monitor

@@ -9,6 +9,8 @@
 #include "monitor/diagnostics/TestContext.h"
 #include "monitor/diagnostics/TestPageRules.h"
 
+namespace monitor {
+
 // The string id of the report's title, or 0 when the run has no report.
 uint32_t SyncReportTitle(const SyncLastRun& lastRun);
 
@@ -17,3 +19,5 @@ uint32_t SyncReportTitle(const SyncLastRun& lastRun);
 // result. False when there is no report for lastRun or it was not written.
 bool WriteSyncReport(CTestReport& report, const std::string& title, const SyncLastRun& lastRun,
                      const TestContext& context, const DspResult& result);
+
+}  // namespace monitor

@@ -1,5 +1,7 @@
 #include "monitor/diagnostics/TestContext.h"
 
+namespace monitor {
+
 void TestContext::Clear() {
   readBack.fill(0);
   wordCount = 0;
@@ -20,3 +22,5 @@ void TestContext::Prepare(CBoardDevice* runDevice, void* runPage, uint32_t runMo
   mode = runMode;
   wordCount = runWords;
 }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace monitor {
+
 class CBoardDevice;
 
 inline constexpr uint32_t kTestWords = 65536;
@@ -33,3 +35,5 @@ struct TestContext {
 constexpr bool IsLoopMode(uint32_t mode) { return mode != 0 && mode % 2 == 0; }
 // The single-run mode of a test, whichever of its two modes is given.
 constexpr uint32_t SingleModeOf(uint32_t mode) { return IsLoopMode(mode) ? mode - 1 : mode; }
+
+}  // namespace monitor

@@ -1,5 +1,7 @@
 #include "monitor/diagnostics/TestPageRules.h"
 
+namespace monitor {
+
 RowState RowStateOf(const TestRow& row, uint32_t runState, bool present) {
   const bool running = runState != kRunIdle && (runState == row.runState || runState == row.loopRunState);
   return {running, present && (runState == kRunIdle || running), present && runState == kRunIdle};
@@ -41,3 +43,5 @@ RowState SyncRowState(size_t row, uint32_t runState, bool mezzaninePresent) {
 bool SyncReportEnabled(const SyncLastRun& lastRun, bool hasErrors, uint32_t runState) {
   return hasErrors && lastRun.HasReport() && runState != kRunReport;
 }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace monitor {
+
 inline constexpr uint32_t kRunIdle = 0;
 inline constexpr uint32_t kRunReport = 1000;
 inline constexpr uint32_t kReportButton = 1086;
@@ -76,3 +78,5 @@ struct SyncLastRun {
 // Row enabling of the synchronous page: a DDC row needs the mezzanine.
 RowState SyncRowState(size_t row, uint32_t runState, bool mezzaninePresent);
 bool SyncReportEnabled(const SyncLastRun& lastRun, bool hasErrors, uint32_t runState);
+
+}  // namespace monitor

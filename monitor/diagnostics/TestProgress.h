@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace monitor {
+
 inline constexpr uint32_t WM_TEST_PROGRESS = 10001;
 
 class TestProgressSink {
@@ -48,3 +50,5 @@ constexpr uint32_t Percent(intptr_t l) { return static_cast<uint32_t>(l) & 0xFFF
 // the receiver takes one off per message it handles, and the page clears it
 // when it is shown.
 using PendingCounter = std::atomic<int32_t>;
+
+}  // namespace monitor

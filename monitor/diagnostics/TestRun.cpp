@@ -3,6 +3,8 @@
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/diagnostics/TestRunSteps.h"
 
+namespace monitor {
+
 // However the run ends, no test program is left running and the window is
 // given back, so the next test on any page finds the board as it expects.
 void RunFullTest(TestRunParams params) {
@@ -19,3 +21,5 @@ void RunFullTest(TestRunParams params) {
   device.UnmapWindow();
   if (!stopped) step.Post(0, 0, 0);
 }
+
+}  // namespace monitor

@@ -9,6 +9,8 @@
 #include "monitor/diagnostics/TestProgress.h"
 #include "platform/os/Sync.h"
 
+namespace monitor {
+
 class CBoardDevice;
 
 inline constexpr uint32_t WM_RUN_PROGRESS = 0x0401;  // WM_USER + 1
@@ -37,3 +39,5 @@ enum class StepResult { Completed, Stopped, SetUpFailed };
 
 // Runs the iterations; posts (0, 0) after the last unless stopped.
 void RunFullTest(TestRunParams params);
+
+}  // namespace monitor

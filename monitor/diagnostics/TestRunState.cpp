@@ -1,5 +1,7 @@
 #include "monitor/diagnostics/TestRunState.h"
 
+namespace monitor {
+
 const std::array<RunRow, kRunSteps> kRunRows = {{
     {1045, 1205, 1206},
     {1228, 1217, 1207},
@@ -33,3 +35,5 @@ std::optional<RunRowUpdate> TestRunState::Apply(uintptr_t wParam, intptr_t lPara
   }
   return RunRowUpdate{step, progress > 100 ? 100 : progress, text, stepErrors_[step]};
 }
+
+}  // namespace monitor

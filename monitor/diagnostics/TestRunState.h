@@ -9,6 +9,8 @@
 
 #include "monitor/diagnostics/TestRun.h"
 
+namespace monitor {
+
 struct RunRow {
   uint32_t label, bar, text;  // control ids
 };
@@ -48,3 +50,5 @@ class TestRunState {
   std::array<int64_t, kRunSteps + 1> stepErrors_{};
   uint32_t runningStep_ = 0;
 };
+
+}  // namespace monitor

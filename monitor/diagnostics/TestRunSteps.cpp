@@ -13,6 +13,8 @@
 #include "monitor/diagnostics/SdramTest.h"
 #include "platform/io/kestrel_io.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr uint32_t kPaceMs = 10;
@@ -181,3 +183,5 @@ StepResult RunAdcFifoStep(const RunStep& step) {
 
 StepResult RunDdcFifoStep(const RunStep& step) { return RunDdcStep(step, 7, {1, 4095, 4095, 5, false}); }
 StepResult RunDdcSkewStep(const RunStep& step) { return RunDdcStep(step, 8, {4, 0xFFFF, 31, 16, true}); }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 
 #include "monitor/diagnostics/TestRun.h"
 
+namespace monitor {
+
 class RunStep {
  public:
   explicit RunStep(const TestRunParams& params) : params_(params) {}
@@ -33,3 +35,5 @@ inline constexpr std::array<StepFunction, kRunSteps> kRunStepFunctions = {
     &RunInternalMemoryStep, &RunSdramStep,   &RunFpga1BusStep,  &RunFpga2BusStep,
     &RunIsl5216BusStep,     &RunAdcFifoStep, &RunDdcFifoStep,   &RunDdcSkewStep,
 };
+
+}  // namespace monitor

@@ -4,6 +4,8 @@
 
 #include "platform/clock/MachineClock.h"
 
+namespace monitor {
+
 // The body uses the page's context: the thread is joined, never left behind.
 TestWorker::~TestWorker() {
   if (thread_.joinable()) thread_.join();
@@ -43,3 +45,5 @@ bool TestWorker::WaitFor(int timeoutMs) {
   if (thread_.joinable()) thread_.join();
   return true;
 }
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+namespace monitor {
+
 class TestWorker {
  public:
   TestWorker() = default;
@@ -26,3 +28,5 @@ class TestWorker {
   std::condition_variable ended_;
   bool done_ = true;
 };
+
+}  // namespace monitor

@@ -4,6 +4,8 @@
 
 #include "monitor/pages/CSignalPage.h"
 
+namespace monitor {
+
 class CAdcSignalPage : public CSignalPage {
  public:
   static constexpr uint32_t kTemplateId = 169;
@@ -15,3 +17,5 @@ class CAdcSignalPage : public CSignalPage {
   void InitTraceBoxes() override;
   int32_t LeaveBoard() override;
 };
+
+}  // namespace monitor

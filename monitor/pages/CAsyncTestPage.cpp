@@ -7,6 +7,8 @@
 #include "monitor/diagnostics/TestPageRules.h"
 #include "monitor/diagnostics/SingleRunReports.h"
 
+namespace monitor {
+
 using namespace test_page;
 
 PendingCounter CAsyncTestPage::s_pending{0};
@@ -108,3 +110,5 @@ void CAsyncTestPage::OnReport() {
   m_runState = kRunIdle;
   Refresh();
 }
+
+}  // namespace monitor

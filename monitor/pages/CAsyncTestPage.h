@@ -11,6 +11,8 @@
 #include "monitor/diagnostics/TestProgress.h"
 #include "monitor/diagnostics/TestWorker.h"
 
+namespace monitor {
+
 class CAsyncTestPage : public CTestPage {
  public:
   static constexpr uint32_t kTemplateId = 167;
@@ -51,3 +53,5 @@ class CAsyncTestPage : public CTestPage {
   bool m_hasErrors = false;
   bool m_reportShown = false;
 };
+
+}  // namespace monitor

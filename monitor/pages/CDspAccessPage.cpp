@@ -11,6 +11,8 @@
 #include "monitor/core/DspBlock.h"
 #include "monitor/core/ReadNumberField.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr uint32_t kWordMax = 0xFFFFFFFF;
@@ -83,15 +85,15 @@ bool CDspAccessPage::PreTranslateKey(QKeyEvent& key, QWidget* target) {
 }
 
 void CDspAccessPage::OnRead() {
-  if (!m_pDevice || !monitor::ReadNumberField(*this, kAddress, 0, kWordMax, &m_address)) return;
+  if (!m_pDevice || !ReadNumberField(*this, kAddress, 0, kWordMax, &m_address)) return;
   m_pDevice->ReadDsp(m_address, &m_data);
   NoteWindow();
   ShowSingleFields();
 }
 
 void CDspAccessPage::OnWrite() {
-  if (!m_pDevice || !monitor::ReadNumberField(*this, kAddress, 0, kWordMax, &m_address) ||
-      !monitor::ReadNumberField(*this, kData, 0, kWordMax, &m_data))
+  if (!m_pDevice || !ReadNumberField(*this, kAddress, 0, kWordMax, &m_address) ||
+      !ReadNumberField(*this, kData, 0, kWordMax, &m_data))
     return;
   m_pDevice->WriteDsp(m_address, m_data);
   NoteWindow();
@@ -100,7 +102,7 @@ void CDspAccessPage::OnWrite() {
 
 void CDspAccessPage::OnBlockRead() {
   if (!m_pDevice || !TakeBlockFields(0)) return;
-  const monitor::DspBlock block = monitor::ReadDspBlock(*m_pDevice, m_blockAddress, m_length, m_increment);
+  const DspBlock block = ReadDspBlock(*m_pDevice, m_blockAddress, m_length, m_increment);
   NoteWindow();
   ShowBlock(block.bytes.data(), block.bytes.size(), block.elementSize);
   ShowBlockFields();
@@ -108,8 +110,8 @@ void CDspAccessPage::OnBlockRead() {
 
 void CDspAccessPage::OnBlockWrite() {
   if (!m_pDevice || !TakeBlockFields(0)) return;
-  const monitor::DspBlock contents{m_pHexEdit->Data(), m_pHexEdit->Buffer().ElementSize()};
-  monitor::WriteDspBlock(*m_pDevice, m_blockAddress, m_length, m_increment, contents);
+  const DspBlock contents{m_pHexEdit->Data(), m_pHexEdit->Buffer().ElementSize()};
+  WriteDspBlock(*m_pDevice, m_blockAddress, m_length, m_increment, contents);
   NoteWindow();
   ShowBlockFields();
   m_pHexEdit->SetAddressOffset(m_blockAddress);
@@ -117,7 +119,7 @@ void CDspAccessPage::OnBlockWrite() {
 
 void CDspAccessPage::OnLengthChange() {
   uint32_t length = 0;
-  if (!monitor::ReadNumberField(*this, kLength, kMinLength, kMaxLength, &length)) return;
+  if (!ReadNumberField(*this, kLength, kMinLength, kMaxLength, &length)) return;
   m_length = length;
   SetUpDown(length);
   std::vector<uint8_t> resized(static_cast<size_t>(length) * 4, 0);
@@ -128,8 +130,8 @@ void CDspAccessPage::OnLengthChange() {
 
 bool CDspAccessPage::TakeBlockFields(uint32_t lowest) {
   uint32_t address = 0, length = 0;
-  if (!monitor::ReadNumberField(*this, kBlockAddress, lowest, kWordMax, &address) ||
-      !monitor::ReadNumberField(*this, kLength, kMinLength, kMaxLength, &length))
+  if (!ReadNumberField(*this, kBlockAddress, lowest, kWordMax, &address) ||
+      !ReadNumberField(*this, kLength, kMinLength, kMaxLength, &length))
     return false;
   m_blockAddress = address;
   m_length = length;
@@ -164,3 +166,5 @@ void CDspAccessPage::ShowBlock(const void* bytes, size_t length, int elementSize
 void CDspAccessPage::NoteWindow() {
   if (m_pDevice->m_windowBase != CBoardDevice::kNoMapping) m_lastWindowBase = m_pDevice->m_windowBase;
 }
+
+}  // namespace monitor

@@ -9,8 +9,11 @@
 #include "common/CResizeCtrl.h"
 #include "monitor/pages/CMonitorPage.h"
 
-class CHexEdit;
 class QSpinBox;
+
+namespace monitor {
+
+class CHexEdit;
 
 class CDspAccessPage : public CMonitorPage {
  public:
@@ -64,3 +67,5 @@ class CDspAccessPage : public CMonitorPage {
   CHexEdit* m_pHexEdit = nullptr;
   CResizeCtrl m_resize;
 };
+
+}  // namespace monitor

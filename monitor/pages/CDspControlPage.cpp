@@ -11,6 +11,8 @@
 #include "monitor/core/ProgramFileCheck.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr uint32_t kStartText = 12800;
@@ -128,7 +130,7 @@ void CDspControlPage::OnLoad() {
   if (!m_pDevice || m_path.empty()) return;
   // A file that is no program leaves the DSP as it was.
   std::string reason;
-  if (!monitor::CheckProgramFile(m_path, &reason)) return ShowLoadFailure(kNotAProgramMessage, reason);
+  if (!CheckProgramFile(m_path, &reason)) return ShowLoadFailure(kNotAProgramMessage, reason);
   if (m_pDevice->LoadProgramFile(m_path.c_str(), 0) < 0)
     return ShowLoadFailure(kLoadFailedMessage, m_pDevice->LastProgramError());
   m_pDevice->MapWindow(0);
@@ -180,3 +182,5 @@ void CDspControlPage::UpdateDemonstration() {
 void CDspControlPage::SetStartLabel(uint32_t stringId) {
   SetItemText(kStart, ui::LoadText(os::ExecutableModule(), stringId));
 }
+
+}  // namespace monitor

@@ -13,8 +13,11 @@
 
 #include "monitor/pages/CMonitorPage.h"
 
-class CHexEdit;
 class CLed;
+
+namespace monitor {
+
+class CHexEdit;
 
 class CDspControlPage : public CMonitorPage {
  public:
@@ -69,3 +72,5 @@ class CDspControlPage : public CMonitorPage {
   CLed* m_pLed = nullptr;
   CHexEdit* m_pCounters = nullptr;
 };
+
+}  // namespace monitor

@@ -3,8 +3,12 @@
 
 #include "monitor/pages/CMonitorPage.h"
 
+namespace monitor {
+
 class CEmifbPage : public CMonitorPage {
  public:
   static constexpr uint32_t kTemplateId = 166;
   CEmifbPage() : CMonitorPage(kTemplateId) {}
 };
+
+}  // namespace monitor

@@ -9,6 +9,8 @@
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/signal/CGraphCtrl.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr int kChannelsPerChip = 4;
@@ -58,3 +60,5 @@ bool CFilterSignalPage::OnPageKey(int key) {
     default: return false;
   }
 }
+
+}  // namespace monitor

@@ -7,6 +7,8 @@
 
 #include "monitor/pages/CSignalPage.h"
 
+namespace monitor {
+
 class CFilterSignalPage : public CSignalPage {
  public:
   static constexpr uint32_t kTemplateId = 170;
@@ -25,3 +27,5 @@ class CFilterSignalPage : public CSignalPage {
  private:
   void SetAllBoxes(bool on);
 };
+
+}  // namespace monitor

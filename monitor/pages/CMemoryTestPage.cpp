@@ -8,6 +8,8 @@
 #include "monitor/diagnostics/SingleRunReports.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 using namespace test_page;
 
 namespace {
@@ -173,3 +175,5 @@ bool CMemoryTestPage::WriteReport(const TestRow& row) {
   if (!IsSdramRow(row)) return WriteInternalMemoryReport(m_report, title, *m_context);
   return WriteSdramTestReport(m_report, title, m_sdramResult);
 }
+
+}  // namespace monitor

@@ -13,6 +13,8 @@
 #include "monitor/diagnostics/TestProgress.h"
 #include "monitor/diagnostics/TestWorker.h"
 
+namespace monitor {
+
 class CMemoryTestPage : public CTestPage {
  public:
   static constexpr uint32_t kTemplateId = 168;
@@ -56,3 +58,5 @@ class CMemoryTestPage : public CTestPage {
   bool m_hasErrors = false;
   bool m_reportShown = false;
 };
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 
 #include "common/CSAPrefsSubDlg.h"
 
+namespace monitor {
+
 class CBoardDevice;
 
 class CMonitorPage : public CSAPrefsSubDlg {
@@ -19,3 +21,5 @@ class CMonitorPage : public CSAPrefsSubDlg {
  protected:
   CBoardDevice* m_pDevice = nullptr;
 };
+
+}  // namespace monitor

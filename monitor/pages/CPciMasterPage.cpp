@@ -5,6 +5,8 @@
 #include "platform/ui/PostedMessage.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 bool CPciMasterPage::OnInitDialog() {
   CDspAccessPage::OnInitDialog();
   UpdateDmaButtons();
@@ -88,3 +90,5 @@ void CPciMasterPage::UpdateDmaButtons() {
   EnableItem(kDmaRead, enabled);
   EnableItem(kDmaWrite, enabled);
 }
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 #include "monitor/pages/CDspAccessPage.h"
 #include "monitor/core/DmaTransferThread.h"
 
+namespace monitor {
+
 class CPciMasterPage : public CDspAccessPage {
  public:
   static constexpr uint32_t kTemplateId = 173;
@@ -51,3 +53,5 @@ class CPciMasterPage : public CDspAccessPage {
   int m_transferTimeoutMs = dma_rules::kTransferTimeoutMs;
   DmaTransfer m_transfer;
 };
+
+}  // namespace monitor

@@ -5,6 +5,8 @@
 
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 CProgressDialog::CProgressDialog() : ui::Dialog(os::ExecutableModule(), kTemplateId) {}
 
 CProgressDialog* CProgressDialog::Open(uint32_t titleStringId, int min, int max, QWidget* parent) {
@@ -49,3 +51,5 @@ int CProgressDialog::Position() const {
   auto* bar = dynamic_cast<QProgressBar*>(Item(kBarId));
   return bar ? bar->value() : 0;
 }
+
+}  // namespace monitor

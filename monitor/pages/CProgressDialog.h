@@ -11,6 +11,8 @@
 
 #include "platform/ui/Dialog.h"
 
+namespace monitor {
+
 class CProgressDialog : public ui::Dialog {
  public:
   static constexpr uint32_t kTemplateId = 137;
@@ -39,3 +41,5 @@ class CProgressDialog : public ui::Dialog {
   QPointer<QWidget> m_parent;
   bool m_bCancelled = false;
 };
+
+}  // namespace monitor

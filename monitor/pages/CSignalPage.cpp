@@ -12,6 +12,8 @@
 #include "platform/os/Sync.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr uint32_t kStartText = 12810;
@@ -235,3 +237,5 @@ void CSignalPage::ReportOnce(uint32_t id) {
   m_bErrorReported = true;
   ui::MessageBoxString(this, os::ExecutableModule(), id, ui::kMbOk | ui::kMbIconStop);
 }
+
+}  // namespace monitor

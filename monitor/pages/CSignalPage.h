@@ -17,6 +17,8 @@
 #include "monitor/signal/CSignalAcquisition.h"
 #include "monitor/signal/DisplaySettings.h"
 
+namespace monitor {
+
 class CGraphCtrl;
 
 class CSignalPage : public CMonitorPage {
@@ -101,3 +103,5 @@ class CSignalPage : public CMonitorPage {
   CGraphCtrl* m_pGraph = nullptr;
   CResizeCtrl m_resize;
 };
+
+}  // namespace monitor

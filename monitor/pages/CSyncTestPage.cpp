@@ -9,6 +9,8 @@
 #include "monitor/diagnostics/SyncTestReport.h"
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 using namespace test_page;
 
 PendingCounter CSyncTestPage::s_pending{0};
@@ -164,3 +166,5 @@ void CSyncTestPage::OnReport() {
   m_runState = kRunIdle;
   Refresh();
 }
+
+}  // namespace monitor

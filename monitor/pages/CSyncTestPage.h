@@ -13,6 +13,8 @@
 #include "monitor/diagnostics/TestProgress.h"
 #include "monitor/diagnostics/TestWorker.h"
 
+namespace monitor {
+
 class CSyncTestPage : public CTestPage {
  public:
   static constexpr uint32_t kTemplateId = 172;
@@ -59,3 +61,5 @@ class CSyncTestPage : public CTestPage {
   bool m_reportShown = false;
   bool m_mezzaninePresent = false;
 };
+
+}  // namespace monitor

@@ -6,6 +6,8 @@
 #include "monitor/diagnostics/TestProgress.h"
 #include "platform/ui/PostedMessage.h"
 
+namespace monitor {
+
 class CTestPage : public CMonitorPage, protected TestProgressSink {
  public:
   explicit CTestPage(uint32_t templateId) : CMonitorPage(templateId) {}
@@ -23,3 +25,5 @@ class CTestPage : public CMonitorPage, protected TestProgressSink {
   // A post to a page that is gone fails instead of reaching freed memory.
   void Post(uintptr_t wParam, intptr_t lParam) override { ui::PostMessage(Handle(), WM_TEST_PROGRESS, wParam, lParam); }
 };
+
+}  // namespace monitor

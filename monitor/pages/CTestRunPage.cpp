@@ -6,6 +6,8 @@
 #include "monitor/pages/TestPageView.h"
 #include "platform/ui/PostedMessage.h"
 
+namespace monitor {
+
 using namespace test_page;
 
 namespace {
@@ -103,3 +105,5 @@ void CTestRunPage::OnRunProgress(ui::WParam wParam, ui::LParam lParam) {
 }
 
 void CTestRunPage::Post(uintptr_t wParam, intptr_t lParam) { ui::PostMessage(Handle(), WM_RUN_PROGRESS, wParam, lParam); }
+
+}  // namespace monitor

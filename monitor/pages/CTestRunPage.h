@@ -8,6 +8,8 @@
 #include "monitor/diagnostics/TestWorker.h"
 #include "platform/os/Sync.h"
 
+namespace monitor {
+
 class CTestRunPage : public CMonitorPage, private TestProgressSink {
  public:
   static constexpr uint32_t kTemplateId = 171;
@@ -38,3 +40,5 @@ class CTestRunPage : public CMonitorPage, private TestProgressSink {
   TestRunState m_state;
   TestWorker m_worker;
 };
+
+}  // namespace monitor

@@ -4,6 +4,8 @@
 #include "monitor/pages/CProgressDialog.h"
 #include "monitor/diagnostics/ReportProgress.h"
 
+namespace monitor {
+
 class DialogReportProgress final : public ReportProgress {
  public:
   explicit DialogReportProgress(QWidget* parent) : parent_(parent) {}
@@ -23,3 +25,5 @@ class DialogReportProgress final : public ReportProgress {
   QWidget* parent_;
   CProgressDialog* dialog_ = nullptr;
 };
+
+}  // namespace monitor

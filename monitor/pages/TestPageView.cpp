@@ -4,6 +4,8 @@
 
 #include "platform/ui/StringTable.h"
 
+namespace monitor {
+
 namespace test_page {
 
 QString Text(uint32_t stringId) { return ui::LoadText(os::ExecutableModule(), stringId); }
@@ -62,3 +64,5 @@ void StopFailed(ui::Dialog& page) {
 }
 
 }  // namespace test_page
+
+}  // namespace monitor

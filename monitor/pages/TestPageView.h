@@ -14,6 +14,8 @@
 #include "monitor/diagnostics/TestProgress.h"
 #include "platform/ui/Dialog.h"
 
+namespace monitor {
+
 namespace test_page {
 
 inline constexpr uint32_t kDeviceInitMessage = 10006, kStopFailedMessage = 10007, kReportFailedMessage = 10020;
@@ -59,3 +61,5 @@ void ShowReport(ui::Dialog& page, CTestReport& report, bool& reportShown, const 
 void StopFailed(ui::Dialog& page);
 
 }  // namespace test_page
+
+}  // namespace monitor

@@ -8,6 +8,8 @@
 
 #include "monitor/signal/CGraphKeyHook.h"
 
+namespace monitor {
+
 namespace {
 
 constexpr int kWheelStep = 120;
@@ -205,3 +207,5 @@ void CGraphCtrl::DataArrived() {
 void CGraphCtrl::focusInEvent(QFocusEvent*) { update(); }
 
 void CGraphCtrl::focusOutEvent(QFocusEvent*) { update(); }
+
+}  // namespace monitor

@@ -9,6 +9,8 @@
 #include "monitor/signal/CGraphModel.h"
 #include "monitor/signal/CGraphPainter.h"
 
+namespace monitor {
+
 class CGraphCtrl : public QWidget, public CGraphModel {
  public:
   static constexpr char kClassName[] = "MFCGraphCtrl";
@@ -59,3 +61,5 @@ class CGraphCtrl : public QWidget, public CGraphModel {
   int m_repeat = 0;
   int m_step = 1;
 };
+
+}  // namespace monitor

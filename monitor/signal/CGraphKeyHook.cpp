@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+namespace monitor {
+
 namespace {
 
 thread_local CGraphKeyHook* t_hook = nullptr;
@@ -60,3 +62,5 @@ bool CGraphKeyHook::eventFilter(QObject* watched, QEvent* event) {
   }
   return false;
 }
+
+}  // namespace monitor

@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace monitor {
+
 class CGraphKeyHook : public QObject {
  public:
   enum Modifier : uint32_t { kCtrl = 1, kShift = 2, kAlt = 4, kWin = 8 };
@@ -35,3 +37,5 @@ class CGraphKeyHook : public QObject {
   QPointer<QWidget> m_control;
   uint32_t m_modifiers = 0;
 };
+
+}  // namespace monitor

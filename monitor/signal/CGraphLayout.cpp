@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace monitor {
+
 CGraphLayout::CGraphLayout(QSize client, const QFontMetrics& text)
     : client_(QPoint(0, 0), client), textHeight_(std::max(1, text.height())) {
   inner_ = client_.adjusted(kBorder, kBorder, -kBorder, -kBorder);
@@ -71,3 +73,5 @@ QRect CGraphLayout::YWheelZone() const {
   const int half = yStrip_.width() / 2;
   return yStrip_.adjusted(-half, 0, half, 0);
 }
+
+}  // namespace monitor

@@ -10,6 +10,8 @@
 
 #include "monitor/signal/CGraphModel.h"
 
+namespace monitor {
+
 class CGraphLayout {
  public:
   static constexpr int kBorder = 2;
@@ -43,3 +45,5 @@ class CGraphLayout {
   QRect client_, inner_, plot_, xStrip_, yStrip_, busy_;
   int textHeight_;
 };
+
+}  // namespace monitor

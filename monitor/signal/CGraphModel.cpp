@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace monitor {
+
 namespace {
 
 constexpr int kDivisions = 10;
@@ -333,3 +335,5 @@ std::string CGraphModel::FormatY(Format format, int64_t worldY) const {
   std::snprintf(text, sizeof text, m_formats[format].c_str(), static_cast<double>(worldY) / m_yDivisor * 0.01);
   return text;
 }
+
+}  // namespace monitor

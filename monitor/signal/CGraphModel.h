@@ -13,6 +13,8 @@
 
 #include "common/Status.h"
 
+namespace monitor {
+
 class CGraphModel {
  public:
   static constexpr int kTraces = 16;
@@ -157,3 +159,5 @@ class CGraphModel {
 // their capitals, with flags, width and precision) and otherwise holds only
 // text and "%%".
 bool IsDoubleFormat(const char* format);
+
+}  // namespace monitor

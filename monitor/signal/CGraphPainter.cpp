@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace monitor {
+
 namespace {
 
 constexpr std::array<QRgb, CGraphModel::kTraces> kTraceColours{
@@ -227,3 +229,5 @@ CGraphHits CGraphPainter::Paint(QImage& image, const CGraphModel& m, const CGrap
   }
   return hits;
 }
+
+}  // namespace monitor

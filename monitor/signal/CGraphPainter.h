@@ -12,6 +12,8 @@
 #include "monitor/signal/CGraphLayout.h"
 #include "monitor/signal/CGraphModel.h"
 
+namespace monitor {
+
 // What the mouse needs of the last drawing.
 struct CGraphHits {
   std::array<bool, 2> markerShown{};
@@ -40,3 +42,5 @@ class CGraphPainter {
   QFont label_;
   QFont readout_;
 };
+
+}  // namespace monitor

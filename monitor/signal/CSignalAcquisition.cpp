@@ -5,6 +5,8 @@
 #include "platform/dsp/AdcSpectrum.h"
 #include "platform/dsp/FilterSpectrum.h"
 
+namespace monitor {
+
 CSignalAcquisition::CSignalAcquisition(SignalKind kind)
     : m_program(ProgramOf(kind)),
       m_block(static_cast<size_t>(m_program.blockValues)),
@@ -46,3 +48,5 @@ std::span<const int16_t> CSignalAcquisition::Transform(std::span<const int16_t> 
   }
   return std::span<const int16_t>(m_values.data(), count);
 }
+
+}  // namespace monitor

@@ -12,11 +12,14 @@
 
 #include "monitor/signal/SignalProgram.h"
 
-class CBoardDevice;
 namespace dsp {
 class AdcSpectrum;
 class FilterSpectrum;
 }  // namespace dsp
+
+namespace monitor {
+
+class CBoardDevice;
 
 enum class DisplayMode { Oscilloscope = 0, Spectrum = 1 };
 
@@ -47,3 +50,5 @@ class CSignalAcquisition {
   std::unique_ptr<dsp::AdcSpectrum> m_adcSpectrum;
   std::unique_ptr<dsp::FilterSpectrum> m_filterSpectrum;
 };
+
+}  // namespace monitor

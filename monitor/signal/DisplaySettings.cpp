@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+namespace monitor {
+
 namespace {
 
 constexpr int32_t kSecondClock = 2;
@@ -182,3 +184,5 @@ DisplaySettings DisplaySettingsFor(SignalKind kind, bool clockVariant, DisplayMo
           mode == DisplayMode::Spectrum,
           layout.placement};
 }
+
+}  // namespace monitor

@@ -12,6 +12,8 @@
 
 #include "monitor/signal/CSignalAcquisition.h"
 
+namespace monitor {
+
 struct AxisRange {
   int min;
   int max;
@@ -53,3 +55,5 @@ DisplaySettings DisplaySettingsFor(SignalKind kind, bool clockVariant, DisplayMo
 // The ADC's sample clock in a board configuration: 92 MHz in configuration 2,
 // 80 MHz in every other.
 double AdcSampleClockHz(int32_t configuration);
+
+}  // namespace monitor

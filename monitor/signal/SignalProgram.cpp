@@ -3,6 +3,8 @@
 #include "common/Status.h"
 #include "monitor/core/CBoardDevice.h"
 
+namespace monitor {
+
 namespace {
 
 // The ADC program's answer clears bit 1; the host pre-sets it with the request.
@@ -50,3 +52,5 @@ int32_t RequestSignalBlocks(CBoardDevice& device, const SignalProgram& program) 
   }
   return written == S_OK ? device.Interrupt() : written;
 }
+
+}  // namespace monitor

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+namespace monitor {
+
 class CBoardDevice;
 
 enum class SignalKind { Adc, Filter };
@@ -49,3 +51,5 @@ int32_t StartSignalProgram(CBoardDevice& device, const SignalProgram& program);
 // error), the filter program bit 0 set in its 32-bit word; then the host
 // interrupt. Negative when either step failed.
 int32_t RequestSignalBlocks(CBoardDevice& device, const SignalProgram& program);
+
+}  // namespace monitor

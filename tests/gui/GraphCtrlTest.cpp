@@ -12,6 +12,8 @@
 #include "monitor/signal/CGraphKeyHook.h"
 #include "QtApp.h"
 
+using namespace monitor;
+
 namespace {
 
 class GraphCtrlTest : public WithQtApp, public ::testing::Test {

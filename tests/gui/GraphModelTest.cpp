@@ -5,6 +5,8 @@
 #include "monitor/signal/CGraphModel.h"
 #include "platform/os/Strings.h"
 
+using namespace monitor;
+
 namespace {
 
 class GraphModelTest : public ::testing::Test {

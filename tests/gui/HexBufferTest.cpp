@@ -5,6 +5,8 @@
 
 #include "monitor/core/CHexBuffer.h"
 
+using namespace monitor;
+
 namespace {
 
 std::vector<uint8_t> Words32(std::initializer_list<uint32_t> words) {

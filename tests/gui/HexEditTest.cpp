@@ -15,6 +15,8 @@
 #include "platform/ui/ShellRecorder.h"
 #include "QtApp.h"
 
+using namespace monitor;
+
 namespace {
 
 class HexEditTest : public WithQtApp, public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "platform/ui/PostedMessage.h"
 #include "QtApp.h"
 
+using namespace monitor;
+
 namespace {
 
 class ProgressDialogTest : public WithQtApp, public ::testing::Test {

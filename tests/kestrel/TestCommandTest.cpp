@@ -22,6 +22,8 @@
 #include "tests/gui/QtApp.h"
 #include "tests/kestrel/KestrelRig.h"
 
+using namespace monitor;
+
 namespace kestrel_test {
 namespace {
 

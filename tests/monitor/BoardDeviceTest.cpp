@@ -15,6 +15,8 @@
 #include "platform/os/Modules.h"
 #include "tests/monitor/MonitorRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

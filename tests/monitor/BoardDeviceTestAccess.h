@@ -5,7 +5,11 @@
 
 #include "monitor/core/CBoardDevice.h"
 
+namespace monitor {
+
 struct BoardDeviceTestAccess {
   static const XkestrelEntryPoints& Xkestrel(const CBoardDevice& device) { return device.m_xkestrel; }
   static const VornexEntryPoints& Vornex(const CBoardDevice& device) { return device.m_vornex; }
 };
+
+}  // namespace monitor

@@ -7,6 +7,8 @@
 #include "monitor/app/CMonitorApp.h"
 #include "monitor/core/CommandLine.h"
 
+using namespace monitor;
+
 namespace {
 
 struct BoardCase {

@@ -10,6 +10,8 @@
 #include "monitor/signal/DisplaySettings.h"
 #include "platform/os/Strings.h"
 
+using namespace monitor;
+
 namespace {
 
 using K = SignalKind;

@@ -11,6 +11,8 @@
 #include "monitor/pages/CDspAccessPage.h"
 #include "tests/monitor/DspPageRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "tests/monitor/BoardDeviceTestAccess.h"
 #include "tests/monitor/MonitorRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

@@ -18,6 +18,8 @@
 #include "platform/io/kestrel_io.h"
 #include "tests/monitor/DspPageRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

@@ -18,6 +18,8 @@
 
 namespace monitor_test {
 
+using namespace monitor;
+
 template <typename Page>
 class DspPageTest : public MonitorTest {
  protected:

@@ -22,7 +22,7 @@ int32_t Record(std::string call, int32_t result = 0) {
 
 FAKE_EXPORT FakeVornexState* FakeVornex_State() { return &g_state; }
 
-FAKE_EXPORT int32_t VORNEX_Init(int32_t m, MezzanineReadFn read, MezzanineWriteFn write) {
+FAKE_EXPORT int32_t VORNEX_Init(int32_t m, monitor::MezzanineReadFn read, monitor::MezzanineWriteFn write) {
   g_state.read = read;
   g_state.write = write;
   return Record("Init " + std::to_string(m));

@@ -14,8 +14,8 @@ struct FakeVornexState {
   int32_t devices = 4;
   // What the monitor did.
   std::vector<std::string> calls;  // "Init 0", "Reset 0 1", "Done 0", ...
-  MezzanineReadFn read = nullptr;
-  MezzanineWriteFn write = nullptr;
+  monitor::MezzanineReadFn read = nullptr;
+  monitor::MezzanineWriteFn write = nullptr;
   int32_t deviceReadStatus = 0;
   int32_t configLoadStatus = 0;
 };

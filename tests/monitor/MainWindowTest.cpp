@@ -28,6 +28,8 @@
 #include "platform/ui/EventLoopClock.h"
 #include "tests/monitor/MonitorRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

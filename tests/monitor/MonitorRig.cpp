@@ -8,6 +8,8 @@
 #include "platform/os/Modules.h"
 #include "platform/ui/EventLoopClock.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 
 sim::BoardConfig Board(unsigned chips) {

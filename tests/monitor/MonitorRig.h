@@ -21,6 +21,8 @@
 
 namespace monitor_test {
 
+using namespace monitor;
+
 // The stand-in mezzanine library and its variant that lacks the last name.
 inline constexpr char kFakeVornex[] = "libfakevornex.so";
 inline constexpr char kFakeVornexWithoutSynchro[] = "libfakevornex_nosynchro.so";

@@ -10,6 +10,8 @@
 #include "monitor/pages/CPciMasterPage.h"
 #include "tests/monitor/DspPageRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

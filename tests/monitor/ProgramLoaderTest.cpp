@@ -11,6 +11,8 @@
 #include "sim/ProgramSignature.h"
 #include "tests/monitor/MonitorRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

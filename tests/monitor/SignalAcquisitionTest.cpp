@@ -13,6 +13,8 @@
 #include "monitor/signal/CSignalAcquisition.h"
 #include "tests/monitor/MonitorRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

@@ -19,6 +19,8 @@
 #include "sim/ProgramSignature.h"
 #include "tests/monitor/DspPageRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

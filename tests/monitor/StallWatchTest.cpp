@@ -8,6 +8,8 @@
 #include "monitor/diagnostics/SdramTest.h"
 #include "monitor/diagnostics/StallWatch.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

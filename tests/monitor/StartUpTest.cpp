@@ -9,6 +9,8 @@
 #include "platform/os/Strings.h"
 #include "tests/monitor/MonitorRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

@@ -22,6 +22,8 @@
 #include "tests/monitor/TestPageRig.h"
 #include "tests/support/ClockMode.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

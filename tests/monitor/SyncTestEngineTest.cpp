@@ -25,6 +25,8 @@
 #include "tests/monitor/MonitorRig.h"
 #include "tests/support/Eventually.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

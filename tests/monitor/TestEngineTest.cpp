@@ -17,6 +17,8 @@
 #include "monitor/diagnostics/TestRun.h"
 #include "tests/monitor/MonitorRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

@@ -23,6 +23,8 @@
 
 namespace monitor_test {
 
+using namespace monitor;
+
 template <typename Page>
 class TestPageTest : public MonitorTest {
  protected:

@@ -19,6 +19,8 @@
 #include "monitor/pages/TestPageView.h"
 #include "tests/monitor/TestPageRig.h"
 
+using namespace monitor;
+
 namespace monitor_test {
 namespace {
 

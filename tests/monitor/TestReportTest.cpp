@@ -22,6 +22,8 @@
 #include "monitor/diagnostics/TestContext.h"
 #include "tests/gui/QtApp.h"
 
+using namespace monitor;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -46,7 +46,7 @@ class MainWindow : public ui::Dialog {
     page_->Create(this);
     const QRect area = Item(1007)->geometry().adjusted(2, 2, -2, -2);
     page_->setGeometry(area);
-    auto* hex = new CHexEdit;
+    auto* hex = new monitor::CHexEdit;
     page_->SubclassItem(1009, hex);
     hex->SetAddressColumn(true);
     hex->SetAddressOffset(0x00010000);
@@ -71,7 +71,7 @@ class MainWindow : public ui::Dialog {
 };
 
 std::unique_ptr<QWidget> HexEditor() {
-  auto hex = std::make_unique<CHexEdit>();
+  auto hex = std::make_unique<monitor::CHexEdit>();
   hex->resize(520, 260);
   hex->SetElementSize(2);
   hex->SetAddressColumn(true);
@@ -87,7 +87,7 @@ std::unique_ptr<QWidget> HexEditor() {
   return hex;
 }
 
-void Formats(CGraphCtrl& g, uint32_t first) {
+void Formats(monitor::CGraphCtrl& g, uint32_t first) {
   const std::string f[6] = {Text(first), Text(first + 1), Text(first + 2), Text(first + 3), Text(first + 4),
                             Text(first + 5)};
   g.SetMarkerFormats(f[0].c_str(), f[1].c_str(), f[0].c_str(), f[1].c_str(), false);
@@ -95,7 +95,7 @@ void Formats(CGraphCtrl& g, uint32_t first) {
 }
 
 std::unique_ptr<QWidget> Oscilloscope() {
-  auto g = std::make_unique<CGraphCtrl>();
+  auto g = std::make_unique<monitor::CGraphCtrl>();
   g->resize(800, 600);
   const int xZoom[] = {20000, 10000, 5000, 2000, 1000, 500, 200, 100};
   const int yZoom[] = {2000, 1000, 500, 200, 100};
@@ -123,7 +123,7 @@ std::unique_ptr<QWidget> Oscilloscope() {
 }
 
 std::unique_ptr<QWidget> Spectrum() {
-  auto g = std::make_unique<CGraphCtrl>();
+  auto g = std::make_unique<monitor::CGraphCtrl>();
   g->resize(800, 600);
   const int xZoom[] = {10000, 5000, 2000, 1000, 500, 200, 100, 50};
   const int yZoom[] = {1000, 500, 200, 100};

@@ -33,16 +33,16 @@ int Show(QApplication& app, std::vector<Exhibit>& exhibits) {
     e.window->setWindowTitle(QString::fromStdString(e.name));
     e.window->show();
   }
-  CProgressDialog* progress = CProgressDialog::Open(0, 0, 100, nullptr);
+  monitor::CProgressDialog* progress = monitor::CProgressDialog::Open(0, 0, 100, nullptr);
   int position = 0;
   QTimer step;
   QObject::connect(&step, &QTimer::timeout, [&] {
     position = (position + 1) % 101;
-    if (progress && !CProgressDialog::Step(progress, position)) step.stop();
+    if (progress && !monitor::CProgressDialog::Step(progress, position)) step.stop();
   });
   step.start(50);
   const int status = app.exec();
-  if (progress) CProgressDialog::Close(progress);
+  if (progress) monitor::CProgressDialog::Close(progress);
   return status;
 }
 
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
   QWidget owner;
   owner.resize(600, 300);
   owner.show();
-  CProgressDialog* progress = CProgressDialog::Open(0, 0, 100, &owner);
+  monitor::CProgressDialog* progress = monitor::CProgressDialog::Open(0, 0, 100, &owner);
   if (!progress) return 1;
-  CProgressDialog::Step(progress, 40);
+  monitor::CProgressDialog::Step(progress, 40);
   ok = Grab(*progress, dir, "progress") && ok;
-  CProgressDialog::Close(progress);
+  monitor::CProgressDialog::Close(progress);
   return ok ? 0 : 1;
 }
