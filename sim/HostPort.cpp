@@ -67,6 +67,9 @@ void HostPort::UpdateLine() {
     lock.lock();
   }
   notifying_ = false;
+  // A reporter waiting its turn (the ISR's acknowledgement) would otherwise
+  // wake only to block on the lock.
+  lock.unlock();
   lineIdle_.notify_all();
 }
 

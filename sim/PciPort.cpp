@@ -22,7 +22,6 @@ PciPort::PciPort(DspBus& dsp, HostPort& hostPort, bool raiseInterruptAfterMaster
       hostPort_(hostPort),
       raiseInterrupt_(raiseInterruptAfterMaster),
       bank_(std::span(kRegisterTable, std::size(kRegisterTable)), this),
-      buffer_(0x10000),
       engine_(machine::StartThread(machine::Role::Model, [this] { Engine(); })) {}
 
 PciPort::~PciPort() {
@@ -105,14 +104,22 @@ MasterSegment PciPort::Move() {
     host = host_;
   }
   if (!host) return s;
-  unsigned char* data = buffer_.data();
-  if (s.start == kStartToPci) {
-    dsp_.ReadBlock(s.dspAddress, data, s.bytes, s.fixed);
-    s.completed = host->MasterWrite(s.busAddress, data, s.bytes);
-  } else {
-    s.completed = host->MasterRead(s.busAddress, data, s.bytes);
-    if (s.completed) dsp_.WriteBlock(s.dspAddress, data, s.bytes, s.fixed);
-  }
+  // The DSP side is read or written straight into the host's memory: the
+  // engine keeps no copy of its own.
+  struct Access {
+    DspBus& dsp;
+    const MasterSegment& segment;
+  } access{dsp_, s};
+  const bus::Host::Move move = s.start == kStartToPci
+                                   ? [](unsigned char* memory, size_t length, void* context) {
+                                       const auto& a = *static_cast<Access*>(context);
+                                       a.dsp.ReadBlock(a.segment.dspAddress, memory, length, a.segment.fixed);
+                                     }
+                                   : [](unsigned char* memory, size_t length, void* context) {
+                                       const auto& a = *static_cast<Access*>(context);
+                                       a.dsp.WriteBlock(a.segment.dspAddress, memory, length, a.segment.fixed);
+                                     };
+  s.completed = host->MasterAccess(s.busAddress, s.bytes, move, &access);
   return s;
 }
 

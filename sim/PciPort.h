@@ -65,7 +65,6 @@ class PciPort final : public Peripheral {
   HostPort& hostPort_;
   const bool raiseInterrupt_;
   RegisterBank bank_;
-  std::vector<unsigned char> buffer_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace bus {
 
@@ -30,10 +31,23 @@ class Host {
   // Drives the function's interrupt line (level-sensitive: stays asserted until
   // the function deasserts it).
   virtual void SetInterruptLine(bool asserted) = 0;
-  // Bus-master access to host memory. False when no host memory answers at the
-  // bus address (a master abort); nothing is moved then.
-  virtual bool MasterRead(uint64_t busAddress, void* destination, size_t length) = 0;
-  virtual bool MasterWrite(uint64_t busAddress, const void* source, size_t length) = 0;
+  // Bus-master access to host memory in place: `move` is called once with the
+  // `length` bytes at the bus address, which stay there for the call, so a
+  // master moves its data without a buffer of its own. False when no host
+  // memory answers for all of them (a master abort); `move` is not called then.
+  using Move = void (*)(unsigned char* memory, size_t length, void* context);
+  virtual bool MasterAccess(uint64_t busAddress, size_t length, Move move, void* context) = 0;
+
+  // Copies through MasterAccess.
+  bool MasterRead(uint64_t busAddress, void* destination, size_t length) {
+    return MasterAccess(busAddress, length, [](unsigned char* m, size_t n, void* d) { std::memcpy(d, m, n); },
+                        destination);
+  }
+  bool MasterWrite(uint64_t busAddress, const void* source, size_t length) {
+    return MasterAccess(busAddress, length,
+                        [](unsigned char* m, size_t n, void* s) { std::memcpy(m, static_cast<const void*>(s), n); },
+                        const_cast<void*>(source));
+  }
 
  protected:
   ~Host() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // Forward complex FFT of 2^order points, not normalised:
 //   Z[k] = sum z[n] e^(-2 pi i k n / N).
-// The plan is made once, at construction.
+// The plan is made once, on the first transform.
 
 #include <complex>
 #include <cstddef>
@@ -20,9 +20,11 @@ class ComplexFft {
   void Forward(const std::complex<float>* in, std::complex<float>* out);
 
  private:
+  void Plan();
+
   size_t size_;
   std::complex<float>* buffer_;
-  void* plan_;  // fftwf_plan, in place on buffer_
+  void* plan_ = nullptr;  // fftwf_plan, in place on buffer_
 };
 
 }  // namespace dsp

@@ -1,7 +1,7 @@
 #pragma once
 // Forward real FFT of 2^order points, not normalised:
 //   X[k] = sum x[n] e^(-2 pi i k n / N), k = 0 .. N/2.
-// The plan is made once, at construction; Forward may then be called freely
+// The plan is made once, on the first transform; Forward may be called freely
 // (one call at a time per object).
 
 #include <complex>
@@ -21,10 +21,12 @@ class RealFft {
   void Forward(const float* in, std::complex<float>* out);
 
  private:
+  void Plan();
+
   size_t size_;
   float* in_;
-  void* out_;   // fftwf_complex[size_ / 2 + 1]
-  void* plan_;  // fftwf_plan
+  void* out_;             // fftwf_complex[size_ / 2 + 1]
+  void* plan_ = nullptr;  // fftwf_plan
 };
 
 }  // namespace dsp

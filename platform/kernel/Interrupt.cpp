@@ -118,11 +118,15 @@ void DisconnectInterrupt(InterruptConnection* connection) {
 
 void DriveInterruptLine(uint32_t number, size_t source, bool asserted) {
   InterruptController& c = Controller();
-  std::lock_guard guard(c.lock);
-  Line& line = c.LineLocked(number);
-  const bool changed = asserted ? line.asserting.insert(source).second : line.asserting.erase(source) > 0;
-  if (!changed) return;
-  ++line.changes;
+  {
+    std::lock_guard guard(c.lock);
+    Line& line = c.LineLocked(number);
+    const bool changed = asserted ? line.asserting.insert(source).second : line.asserting.erase(source) > 0;
+    if (!changed) return;
+    ++line.changes;
+  }
+  // Woken after the lock is let go, so that the line's thread does not wake
+  // only to block on it: a bus-master transfer pays this once a segment.
   machine::NotifyAll(c.changed);
 }
 
@@ -173,12 +177,15 @@ void Dpc::Initialize(Routine routine, void* context) {
 
 bool Dpc::Insert(uintptr_t argument1, uintptr_t argument2) {
   DpcEngine& e = Dpcs();
-  std::lock_guard guard(e.lock);
-  if (queued_) return false;
-  queued_ = true;
-  argument1_ = argument1;
-  argument2_ = argument2;
-  e.queue.push_back(this);
+  {
+    std::lock_guard guard(e.lock);
+    if (queued_) return false;
+    queued_ = true;
+    argument1_ = argument1;
+    argument2_ = argument2;
+    e.queue.push_back(this);
+  }
+  // After the lock, as DriveInterruptLine does: the DPC thread takes it at once.
   machine::NotifyAll(e.changed);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "platform/kernel/PciBus.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -23,8 +22,7 @@ class SlotHost final : public bus::Host {
  public:
   SlotHost(size_t slot, uint32_t line) : slot_(slot), line_(line) {}
   void SetInterruptLine(bool asserted) override { DriveInterruptLine(line_, slot_, asserted); }
-  bool MasterRead(uint64_t busAddress, void* destination, size_t length) override;
-  bool MasterWrite(uint64_t busAddress, const void* source, size_t length) override;
+  bool MasterAccess(uint64_t busAddress, size_t length, Move move, void* context) override;
 
  private:
   size_t slot_;
@@ -80,27 +78,18 @@ BarAssignment AssignBar(Bus& b, bus::Function& f, unsigned i, const std::optiona
   return bar;
 }
 
-bool MasterAccess(uint64_t busAddress, size_t length, void* out, const void* in) {
+// The range stays exposed while `move` runs: withdrawing it waits for the lock.
+bool SlotHost::MasterAccess(uint64_t busAddress, size_t length, Move move, void* context) {
   Bus& b = TheBus();
   std::shared_lock guard(b.lock);
   for (const HostRange& r : b.hostMemory) {
     if (busAddress >= r.busAddress && busAddress - r.busAddress <= r.length &&
         length <= r.length - (busAddress - r.busAddress)) {
-      unsigned char* at = r.memory + (busAddress - r.busAddress);
-      if (out) std::memcpy(out, at, length);
-      if (in) std::memcpy(at, in, length);
+      move(r.memory + (busAddress - r.busAddress), length, context);
       return true;
     }
   }
   return false;  // master abort
-}
-
-bool SlotHost::MasterRead(uint64_t busAddress, void* destination, size_t length) {
-  return MasterAccess(busAddress, length, destination, nullptr);
-}
-
-bool SlotHost::MasterWrite(uint64_t busAddress, const void* source, size_t length) {
-  return MasterAccess(busAddress, length, nullptr, source);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "tests/sim/TestHost.h"
 
-#include <cstring>
-
 namespace simtest {
 
 TestHost::TestHost(uint64_t busAddress, size_t size) : base_(busAddress), memory_(size) {}
@@ -18,15 +16,9 @@ bool TestHost::Inside(uint64_t busAddress, size_t length) const {
   return busAddress >= base_ && busAddress - base_ + length <= memory_.size();
 }
 
-bool TestHost::MasterRead(uint64_t busAddress, void* destination, size_t length) {
+bool TestHost::MasterAccess(uint64_t busAddress, size_t length, Move move, void* context) {
   if (!Inside(busAddress, length)) return false;
-  std::memcpy(destination, memory_.data() + (busAddress - base_), length);
-  return true;
-}
-
-bool TestHost::MasterWrite(uint64_t busAddress, const void* source, size_t length) {
-  if (!Inside(busAddress, length)) return false;
-  std::memcpy(memory_.data() + (busAddress - base_), source, length);
+  move(memory_.data() + (busAddress - base_), length, context);
   return true;
 }
 

@@ -17,8 +17,7 @@ class TestHost final : public bus::Host {
   TestHost(uint64_t busAddress, size_t size);
 
   void SetInterruptLine(bool asserted) override;
-  bool MasterRead(uint64_t busAddress, void* destination, size_t length) override;
-  bool MasterWrite(uint64_t busAddress, const void* source, size_t length) override;
+  bool MasterAccess(uint64_t busAddress, size_t length, Move move, void* context) override;
 
   unsigned char* Memory() { return memory_.data(); }
   uint64_t BusAddress() const { return base_; }
