@@ -1,11 +1,12 @@
 #pragma once
-// The folder of test reports beside the program, kept to its newest files.
+// The folder of test reports, kept to its newest files.
 
 #include <string>
 
 #include "monitor/diagnostics/ReportProgress.h"
 
-// "Reports" in the executable's folder.
+// "Reports" beside the program, or the user's own when the program's folder
+// cannot be written (see UserReportFolder.h).
 std::string ReportFolder();
 
 // Keeps the ten newest files of folder (empty: ReportFolder()) and deletes the
