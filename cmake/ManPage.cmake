@@ -15,9 +15,14 @@ if(NOT status EQUAL 0)
 endif()
 string(REGEX MATCH "^[^\n:]*" name "${help}")
 string(REGEX REPLACE "\\.gz$" "" page "${OUTPUT}")
+# The NAME section from an include file: help2man reads files in the locale's
+# encoding, where a --name argument would be taken byte by byte.
+get_filename_component(program_name ${PROGRAM} NAME)
+file(WRITE ${page}.h2m "[NAME]\n${program_name} \\- ${name}\n")
 execute_process(
-  COMMAND ${HELP2MAN} --no-info --locale=C.UTF-8 --name=${name} --output=${page} ${PROGRAM}
+  COMMAND ${HELP2MAN} --no-info --locale=C.UTF-8 --include=${page}.h2m --output=${page} ${PROGRAM}
   RESULT_VARIABLE status)
+file(REMOVE ${page}.h2m)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "help2man failed on ${PROGRAM} (${status})")
 endif()

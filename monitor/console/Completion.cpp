@@ -46,7 +46,7 @@ void Visit(const CLI::App& app, const std::string& path, const PositionalWords& 
     for (const std::string& l : option->get_lnames()) names.push_back("--" + l);
     for (const std::string& name : names) {
       command.words.push_back(name);
-      if (option->get_type_size_max() > 0 && walk.seen.insert(name).second)
+      if (option->get_expected_min() > 0 && walk.seen.insert(name).second)
         walk.values.emplace_back(name, ValueKind(option->get_type_name()));
     }
   }

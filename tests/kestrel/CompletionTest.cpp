@@ -42,6 +42,8 @@ class CompletionTest : public KestrelTest, public testing::WithParamInterface<Ta
 const Tab kTabs[] = {
     {"Command", {"te"}, "test\n"},
     {"CommandAfterAnOptionWithItsValue", {"--board", "1", "mod"}, "module\n"},
+    {"CommandAfterAFlag", {"--json", "te"}, "test\n"},
+    {"FileAfterAFlagOfTheCommand", {"load", "--start", "%/sa"}, "%/samples.a0\n"},
     {"CommandOfAGroup", {"dma", "r"}, "read\n"},
     {"TestNames", {"test", "isl"}, "isl1\nisl2\nisl3\nisl4\n"},
     {"TestNamesAfterAnother", {"test", "fpga1", "fp"}, "fpga1\nfpga2\n"},
