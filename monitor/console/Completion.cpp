@@ -72,47 +72,60 @@ std::string PathPattern(const std::string& path) {
   return "\"" + parent + "|" + word + "\"";
 }
 
+// The script; @NAME@, @PATHS@, @VALUES@ and @WORDS@ are filled in from the walk.
+constexpr char kScript[] = R"(# bash completion for @NAME@, written by `@NAME@ --bash-completion` from its command line.
+_@NAME@() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} path='' word i
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    case "$path|$word" in
+      @PATHS@) path=${path:+$path }$word ;;
+    esac
+  done
+  case "$prev" in
+@VALUES@  esac
+  local words='' files=''
+  case "$path" in
+@WORDS@  esac
+  mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
+  if [ -n "$files" ]; then
+    compopt -o filenames
+    mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- "$cur")
+  fi
+}
+complete -F _@NAME@ @NAME@
+)";
+
+constexpr char kFolderReply[] = "compopt -o filenames; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")";
+constexpr char kFileReply[] = "compopt -o filenames; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
+constexpr char kNoReply[] = "COMPREPLY=()";
+
+void Fill(std::string& text, const std::string& mark, const std::string& value) {
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+    text.replace(at, mark.size(), value);
+}
+
 }  // namespace
 
 std::string BashCompletion(const CLI::App& app, const PositionalWords& words) {
   Walk walk;
   Visit(app, "", words, walk);
   std::string paths;
-  for (const Command& c : walk.commands)
+  std::string commands;
+  for (const Command& c : walk.commands) {
     if (!c.path.empty()) paths += (paths.empty() ? "" : "|") + PathPattern(c.path);
-  std::string script =
-      "# bash completion for " + app.get_name() + ", written by `" + app.get_name() +
-      " --bash-completion` from the program's command line.\n"
-      "_" + app.get_name() + "() {\n"
-      "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} path='' word i\n"
-      "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
-      "    word=${COMP_WORDS[i]}\n"
-      "    case \"$path|$word\" in\n"
-      "      " + paths + ") path=${path:+$path }$word ;;\n"
-      "    esac\n"
-      "  done\n"
-      "  case \"$prev\" in\n";
-  for (const auto& [name, kind] : walk.values) {
-    const char* reply = kind == Value::kFolder ? "compopt -o filenames; mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")"
-                        : kind == Value::kFile ? "compopt -o filenames; mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")"
-                                               : "COMPREPLY=()";
-    script += "    " + name + ") " + reply + "; return ;;\n";
+    commands += "    \"" + c.path + "\") words='" + Join(c.words) + "'" + (c.files ? "; files=1" : "") + " ;;\n";
   }
-  script +=
-      "  esac\n"
-      "  local words='' files=''\n"
-      "  case \"$path\" in\n";
-  for (const Command& c : walk.commands)
-    script += "    \"" + c.path + "\") words='" + Join(c.words) + "'" + (c.files ? "; files=1" : "") + " ;;\n";
-  script +=
-      "  esac\n"
-      "  mapfile -t COMPREPLY < <(compgen -W \"$words\" -- \"$cur\")\n"
-      "  if [ -n \"$files\" ]; then\n"
-      "    compopt -o filenames\n"
-      "    mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- \"$cur\")\n"
-      "  fi\n"
-      "}\n"
-      "complete -F _" + app.get_name() + " " + app.get_name() + "\n";
+  std::string values;
+  for (const auto& [name, kind] : walk.values) {
+    const char* reply = kind == Value::kFolder ? kFolderReply : kind == Value::kFile ? kFileReply : kNoReply;
+    values += "    " + name + ") " + reply + "; return ;;\n";
+  }
+  std::string script = kScript;
+  Fill(script, "@PATHS@", paths);
+  Fill(script, "@VALUES@", values);
+  Fill(script, "@WORDS@", commands);
+  Fill(script, "@NAME@", app.get_name());
   return script;
 }
 
