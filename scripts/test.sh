@@ -2,7 +2,9 @@
 # Sets up the machine, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test: bounded libFuzzer runs of
 # the driver's request interface and of every text and file reader (clang),
-# then every test case with CTest.
+# then every test case with CTest, then the Debian package's check
+# (scripts/package-check.sh: the release build, the package, its programs
+# run from an unpacked copy).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -30,3 +32,4 @@ fuzz fuzz_string_table 20000 2048
 fuzz fuzz_mezzanine_records 10000 32768 build/test/resources/vornex_211.bin
 fuzz fuzz_mezzanine_script 5000 4096
 ctest --preset test
+bash scripts/package-check.sh

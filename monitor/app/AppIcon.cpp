@@ -5,12 +5,7 @@
 
 namespace monitor {
 
-namespace {
-
-QPixmap Draw(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+void PaintMonitorIcon(QPainter& p, qreal size) {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal u = size / 16.0;
   // The board, its edge connector and the DSP in the middle.
@@ -23,6 +18,15 @@ QPixmap Draw(int size) {
   p.drawRect(QRectF(5 * u, 4.5 * u, 6 * u, 5 * u));
   p.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), std::max(1.0, 0.5 * u)));
   p.drawLine(QPointF(6 * u, 7 * u), QPointF(10 * u, 7 * u));
+}
+
+namespace {
+
+QPixmap Draw(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  PaintMonitorIcon(p, size);
   return pixmap;
 }
 

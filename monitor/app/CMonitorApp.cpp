@@ -46,6 +46,8 @@ CMonitorApp::Arguments CMonitorApp::ParseArguments(int argc, const char* const* 
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       arguments.help = true;
+    } else if (argument == "--version") {
+      arguments.version = true;
     } else if (argument == "--grab") {
       // An empty name would fill the current folder with pictures.
       if (i + 1 < argc && *argv[i + 1] != '\0') {

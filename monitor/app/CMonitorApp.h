@@ -26,6 +26,7 @@ class CMonitorApp : public QObject {
   struct Arguments {
     Options options;
     bool help = false;  // --help or -h: print the usage, start nothing
+    bool version = false;  // --version: print the version, start nothing
     std::string error;  // a malformed option, named; nothing starts
   };
 

@@ -17,10 +17,13 @@
 namespace {
 
 constexpr char kUsage[] =
+    "The monitor of the KESTREL-1 board: DSP memory and programs, signals, the VORNEX mezzanine\n"
+    "and the hardware tests, in a window.\n"
     "Usage: KESTREL_monitor [/board N] [--grab DIR]\n"
     "  /board N     the board to open: 1-9, then the characters after '9' for 10-16 (default 1)\n"
     "  --grab DIR   offscreen: save a picture of every page as DIR/NNN.png, then exit\n"
-    "  -h, --help   print this help and exit\n";
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n";
 
 }  // namespace
 
@@ -28,6 +31,10 @@ int main(int argc, char** argv) {
   monitor::CMonitorApp::Arguments arguments = monitor::CMonitorApp::ParseArguments(argc, argv);
   if (arguments.help) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (arguments.version) {
+    std::puts("KESTREL_monitor " KESTREL_VERSION);
     return 0;
   }
   if (!arguments.error.empty()) {

@@ -7,7 +7,9 @@
 
 #include "monitor/console/Command.h"
 #include "monitor/console/Commands.h"
+#include "monitor/console/Completion.h"
 #include "monitor/console/ConsoleStrings.h"
+#include "monitor/console/ConsoleTests.h"
 #include "monitor/console/ConsoleText.h"
 #include "monitor/console/ScriptLines.h"
 #include "monitor/console/Session.h"
@@ -20,13 +22,22 @@ namespace {
 
 constexpr uint32_t kMaxBoard = monitor::CBoardDevice::kBoards - 1;
 
+// The words `test` takes, for the shell's completion.
+std::vector<std::string> TestNames() {
+  std::vector<std::string> names;
+  for (const ConsoleTest& test : ConsoleTests()) names.emplace_back(test.name);
+  return names;
+}
+
 // One parsed command line, every argument checked.
 struct Line {
   bool json = false;
   std::optional<int32_t> board;
   std::string command;
   Action action;
-  std::string help;  // not empty: --help was asked for
+  std::string help;     // not empty: --help was asked for
+  std::string version;  // not empty: --version was asked for
+  std::string script;   // not empty: --bash-completion, the script to print as it is
 };
 
 class Console {
@@ -45,6 +56,14 @@ class Console {
       Print(json ? JsonLine({{"command", "help"}, {"help", line.help}}) : line.help);
       return kExitOk;
     }
+    if (!line.version.empty()) {
+      Print(json ? JsonLine({{"command", "version"}, {"version", line.version}}) : "kestrel " + line.version + "\n");
+      return kExitOk;
+    }
+    if (!line.script.empty()) {
+      Print(line.script);
+      return kExitOk;
+    }
     Session session(line.board.value_or(0), io_.libraries, *io_.stop, io_.progress);
     return Execute(line, session, "");
   }
@@ -54,12 +73,16 @@ class Console {
     CLI::App app(Text(kHelpProgram), "kestrel");
     Labels(app);
     app.set_help_flag("-h,--help", Text(kArgHelp));
+    app.set_version_flag("--version", KESTREL_VERSION, Text(kArgVersion));
     app.fallthrough();
     app.footer(Text(kProgramFooter));
     std::string board;
     bool json = false;
     app.add_option("--board", board, Text(kArgBoard))->type_name("N");
     app.add_flag("--json", json, Text(kArgJson));
+    // For the build, which installs its output as the shell's completion; not in the help.
+    bool completion = false;
+    app.add_flag("--bash-completion", completion)->group("");
     CommandSet set(app);
     AddBoardCommands(set);
     AddMemoryCommands(set);
@@ -76,6 +99,9 @@ class Console {
     } catch (const CLI::CallForHelp&) {
       line.help = app.help();
       return line;
+    } catch (const CLI::CallForVersion& e) {
+      line.version = e.what();
+      return line;
     } catch (const CLI::ExtrasError& e) {
       const std::string what = e.what();
       const size_t colon = what.rfind(": ");
@@ -84,6 +110,10 @@ class Console {
       throw UsageError(Format(kMsgBadCommandLine, e.what()));
     }
     line.json = json;
+    if (completion) {
+      line.script = BashCompletion(app, {{"test", TestNames()}});
+      return line;
+    }
     if (!board.empty()) line.board = static_cast<int32_t>(NumberArgument("--board", board, 0, kMaxBoard));
     auto [command, build] = set.Chosen();
     if (command.empty()) throw UsageError(Text(kMsgNoCommand));
@@ -122,7 +152,8 @@ class Console {
       const std::string where = path + ":" + std::to_string(s.number) + ": ";
       try {
         Line line = Parse(s.words, false);
-        if (!line.help.empty()) throw UsageError(Text(kMsgHelpInScript));
+        if (!line.help.empty() || !line.version.empty() || !line.script.empty())
+          throw UsageError(Text(kMsgHelpInScript));
         if (line.board && *line.board != session.Board()) throw UsageError(Format(kMsgOtherBoard, *line.board, session.Board()));
         line.json = line.json || json_;
         parsed.emplace_back(where, std::move(line));

@@ -8,6 +8,7 @@ namespace console {
 enum ConsoleString : uint32_t {
   // Help.
   kHelpProgram = 13000, kProgramFooter = 13001, kArgBoard = 13002, kArgJson = 13003, kArgHelp = 13004,
+  kArgVersion = 13005,
   kLabelUsage = 13010, kLabelOptionsShort = 13011, kLabelCommand = 13012, kLabelCommandsShort = 13013,
   kLabelPositionals = 13014, kLabelOptions = 13015, kLabelCommands = 13016, kLabelRequired = 13017,
   kHelpInfo = 13020, kExampleInfo = 13021, kHelpRead = 13022, kExampleRead = 13023, kHelpWrite = 13024,

@@ -27,7 +27,7 @@ struct DspErrorEntry {
 
 class CTestReport {
  public:
-  // folder: where reports go; empty: "Reports" beside the program.
+  // folder: where reports go; empty: ReportFolder(), beside the program or the user's.
   explicit CTestReport(std::string folder = {});
 
   // Shown while a report is written; nullptr: none.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "monitor/diagnostics/UserReportFolder.h"
 #include "platform/os/Modules.h"
 
 namespace monitor {
@@ -55,7 +56,9 @@ bool IsReportName(const fs::path& path) {
 
 }  // namespace
 
-std::string ReportFolder() { return os::ExecutableFolder() + "Reports"; }
+std::string ReportFolder() {
+  return monitor::ChooseReportFolder(os::ExecutableFolder(), monitor::UserFoldersFromEnvironment());
+}
 
 void DeleteOldReports(const std::string& folder, ReportProgress* progress) {
   const fs::path path = folder.empty() ? fs::path(ReportFolder()) : fs::path(folder);

@@ -1,5 +1,5 @@
 #pragma once
-// The folder of test reports beside the program, kept to its newest files.
+// The folder of test reports, kept to its newest files.
 
 #include <string>
 
@@ -7,7 +7,8 @@
 
 namespace monitor {
 
-// "Reports" in the executable's folder.
+// "Reports" beside the program, or the user's own when the program's folder
+// cannot be written (see UserReportFolder.h).
 std::string ReportFolder();
 
 // Keeps the ten newest files of folder (empty: ReportFolder()) and deletes the

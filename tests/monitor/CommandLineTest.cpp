@@ -56,23 +56,27 @@ TEST(CommandLine, GrabIsTakenOutAndTheRestIsTheCommandLine) {
   EXPECT_FALSE(CMonitorApp::ParseArguments(1, plain).options.grabDir);
 }
 
-TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {
+TEST(CommandLine, HelpVersionAndMalformedOptionsStartNothing) {
   struct Case {
     std::vector<const char*> argv;
     bool help;
+    bool version;
     const char* error;  // a part of the message, or "" for none
   };
   const Case cases[] = {
-      {{"KESTREL_monitor", "--help"}, true, ""},
-      {{"KESTREL_monitor", "/board", "2", "-h"}, true, ""},
-      {{"KESTREL_monitor", "--grab"}, false, "--grab needs a folder"},
-      {{"KESTREL_monitor", "--grab", ""}, false, "--grab needs a folder"},
-      {{"KESTREL_monitor", "--grap", "/tmp/x"}, false, "unknown option '--grap'"},
-      {{"KESTREL_monitor", "/board", "2"}, false, ""},
+      {{"KESTREL_monitor", "--help"}, true, false, ""},
+      {{"KESTREL_monitor", "/board", "2", "-h"}, true, false, ""},
+      {{"KESTREL_monitor", "--version"}, false, true, ""},
+      {{"KESTREL_monitor", "--grab"}, false, false, "--grab needs a folder"},
+      {{"KESTREL_monitor", "--grab", ""}, false, false, "--grab needs a folder"},
+      {{"KESTREL_monitor", "--grap", "/tmp/x"}, false, false, "unknown option '--grap'"},
+      {{"KESTREL_monitor", "--versions"}, false, false, "unknown option '--versions'"},
+      {{"KESTREL_monitor", "/board", "2"}, false, false, ""},
   };
   for (const Case& c : cases) {
     const CMonitorApp::Arguments o = CMonitorApp::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());
     EXPECT_EQ(o.help, c.help) << c.argv[1];
+    EXPECT_EQ(o.version, c.version) << c.argv[1];
     EXPECT_NE(o.error.find(c.error), std::string::npos) << c.argv[1] << ": " << o.error;
     EXPECT_EQ(o.error.empty(), *c.error == 0) << c.argv[1];
   }
