@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Status.h"
+#include "monitor/console/Capture.h"
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
@@ -35,8 +36,6 @@ struct CaptureRequest {
   std::string out;
 };
 
-using Channels = std::vector<std::vector<int16_t>>;
-
 // Starts the program, asks for a fresh set of blocks and waits for the answer.
 void FetchBlocks(CBoardDevice& device, const SignalProgram& program) {
   device.UnmapWindow();
@@ -52,17 +51,17 @@ void FetchBlocks(CBoardDevice& device, const SignalProgram& program) {
   if (SignalProgramError(device, program)) throw BoardError(Format(kMsgCaptureError, program.image));
 }
 
-Channels Capture(CBoardDevice& device, const CaptureRequest& request) {
-  CSignalAcquisition acquisition(request.kind);
+Channels Capture(CBoardDevice& device, SignalKind kind, DisplayMode mode) {
+  CSignalAcquisition acquisition(kind);
   const SignalProgram& program = acquisition.Program();
   // The page's order: the ADC spectrum runs from the highest bin down where
   // the band lies above half the sample clock.
-  const bool reversed = request.mode == DisplayMode::Spectrum &&
-                        DisplaySettingsFor(request.kind, false, request.mode, device.m_configuration).placement.reversed;
+  const bool reversed =
+      mode == DisplayMode::Spectrum && DisplaySettingsFor(kind, false, mode, device.m_configuration).placement.reversed;
   FetchBlocks(device, program);
   Channels channels;
   for (int k = 0; k < program.traces; ++k) {
-    const auto values = acquisition.Capture(device, k, request.mode, reversed);
+    const auto values = acquisition.Capture(device, k, mode, reversed);
     if (values.empty()) {
       const uint32_t block = program.blockBase + program.blockStride * static_cast<uint32_t>(k);
       throw BoardError(Format(kMsgReadFailed, static_cast<unsigned>(program.blockValues), Hex32(block).c_str()));
@@ -130,6 +129,12 @@ void Put(Reply& reply, const CaptureRequest& request, const Channels& channels) 
 
 }  // namespace
 
+Channels CaptureChannels(Session& session, SignalKind kind, DisplayMode mode) {
+  CBoardDevice& device = session.Device();
+  const LeaveBoard leave(device);
+  return Capture(device, kind, mode);
+}
+
 void AddCaptureCommand(CommandSet& set) {
   auto kind = std::make_shared<std::string>();
   auto spectrum = std::make_shared<bool>(false);
@@ -141,13 +146,7 @@ void AddCaptureCommand(CommandSet& set) {
                                  *spectrum ? DisplayMode::Spectrum : DisplayMode::Oscilloscope,
                                  OutputFile("--out", *out)};
     return [request](Session& session, Reply& reply) {
-      CBoardDevice& device = session.Device();
-      Channels channels;
-      {
-        const LeaveBoard leave(device);
-        channels = Capture(device, request);
-      }
-      Put(reply, request, channels);
+      Put(reply, request, CaptureChannels(session, request.kind, request.mode));
     };
   });
   c->add_option("KIND", *kind, Text(kArgCaptureKind))->type_name("");
