@@ -4,7 +4,7 @@ the release build: a 16 MiB dma_read into numpy (goal: within 1.1x), the
 overhead of read(address, 1) (goal: at most 2 us over), a capture of 16 DDC
 blocks against the console's capture command without process start-up
 (goal: within 1.2x), and the import time over the interpreter's own start-up
-(goal: under 100 ms).
+(goal: under 100 ms). Each figure is the fastest of several runs.
 
     python3 bench/python_bench.py [BIN_DIR]     # default build/release/bin
 """
@@ -29,22 +29,36 @@ def best(call, repeats, inner=1):
     return min(times)
 
 
-def cpp_figures():
-    run = subprocess.run([os.path.join(BIN, "bench_console_calls"), "--benchmark_format=json"],
-                         capture_output=True, check=True)
+def cpp_figures(repetitions=7):
+    """The fastest repetition of each C++ benchmark, in seconds: on a shared
+    machine the model's threads wait for a core now and then, and the
+    fastest run is the one that did not."""
+    run = subprocess.run([os.path.join(BIN, "bench_console_calls"), "--benchmark_format=json",
+                          f"--benchmark_repetitions={repetitions}"], capture_output=True, check=True)
     figures = {}
     for b in json.loads(run.stdout)["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-        figures[b["name"].split("/")[0]] = b["real_time"] * scale
+        name = b["name"].split("/")[0]
+        figures[name] = min(figures.get(name, float("inf")), b["real_time"] * scale)
     return figures
 
 
 def import_time(repeats=15):
-    python = [sys.executable, "-c"]
+    """The interpreter's own start-up, and what importing the module adds to
+    it (its cumulative time in -X importtime, the fastest of repeats)."""
     env = dict(os.environ, PYTHONPATH=BIN)
-    bare = best(lambda: subprocess.run(python + ["pass"], env=env, check=True), repeats)
-    module = best(lambda: subprocess.run(python + ["import kestrel"], env=env, check=True), repeats)
-    return bare, module
+    bare = best(lambda: subprocess.run([sys.executable, "-c", "pass"], env=env, check=True), repeats)
+    added = float("inf")
+    for _ in range(repeats):
+        run = subprocess.run([sys.executable, "-X", "importtime", "-c", "import kestrel"], env=env,
+                             capture_output=True, check=True)
+        for line in run.stderr.decode().splitlines():
+            fields = [f.strip() for f in line.split("|")]
+            if len(fields) == 3 and fields[2] == "kestrel":
+                added = min(added, int(fields[1]) * 1e-6)
+    return bare, added
 
 
 def main():
@@ -54,11 +68,11 @@ def main():
         board.read(0x00030000, 1)
         read = best(lambda: board.read(0x00030000, 1), 7, 20000)
         board.dma_read(0x80000000, 16 << 20)
-        dma = best(lambda: board.dma_read(0x80000000, 16 << 20), 5)
+        dma = best(lambda: board.dma_read(0x80000000, 16 << 20), 7)
         board.module_load(211)
         board.capture("ddc")
-        capture = best(lambda: board.capture("ddc"), 7)
-    bare, module = import_time()
+        capture = best(lambda: board.capture("ddc"), 15)
+    bare, added = import_time()
     rows = [
         ("read(address, 1)", read * 1e6, cpp["BM_ReadOneWord"] * 1e6, "us",
          f"+{(read - cpp['BM_ReadOneWord']) * 1e6:.2f} us (goal <= 2 us)"),
@@ -66,8 +80,8 @@ def main():
          f"{dma / cpp['BM_DmaRead16MiB']:.3f}x (goal <= 1.1x)"),
         ("capture ddc (16 blocks)", capture * 1e3, cpp["BM_CaptureDdcCommand"] * 1e3, "ms",
          f"{capture / cpp['BM_CaptureDdcCommand']:.3f}x (goal <= 1.2x)"),
-        ("import kestrel", module * 1e3, bare * 1e3, "ms",
-         f"+{(module - bare) * 1e3:.1f} ms over python3 -c pass (goal < 100 ms)"),
+        ("import kestrel", added * 1e3, bare * 1e3, "ms",
+         f"+{added * 1e3:.1f} ms over the interpreter's start-up (goal < 100 ms)"),
     ]
     print(f"{'call':26} {'Python':>10} {'C++/bare':>10}  result")
     for name, py, c, unit, verdict in rows:
