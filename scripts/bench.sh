@@ -9,3 +9,8 @@ for b in build/release/bin/bench_*; do
   echo "== ${b##*/}"
   "$b" --benchmark_counters_tabular=true "$@"
 done
+# The Python module against the same calls in C++, when it was built.
+if compgen -G "build/release/bin/kestrel*.so" > /dev/null; then
+  echo "== python_bench"
+  /usr/bin/python3 bench/python_bench.py build/release/bin
+fi

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl1-mesa-dev libfftw3-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   help2man dpkg-dev file
+  python3-dev pybind11-dev python3-numpy python3-pytest python3-matplotlib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Status.h"
+#include "monitor/console/Capture.h"
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
@@ -35,8 +36,6 @@ struct CaptureRequest {
   std::string out;
 };
 
-using Channels = std::vector<std::vector<int16_t>>;
-
 // Starts the program, asks for a fresh set of blocks and waits for the answer.
 void FetchBlocks(monitor::CBoardDevice& device, const monitor::SignalProgram& program) {
   device.UnmapWindow();
@@ -52,18 +51,17 @@ void FetchBlocks(monitor::CBoardDevice& device, const monitor::SignalProgram& pr
   if (monitor::SignalProgramError(device, program)) throw BoardError(Format(kMsgCaptureError, program.image));
 }
 
-Channels Capture(monitor::CBoardDevice& device, const CaptureRequest& request) {
-  monitor::CSignalAcquisition acquisition(request.kind);
+Channels Capture(monitor::CBoardDevice& device, monitor::SignalKind kind, monitor::DisplayMode mode) {
+  monitor::CSignalAcquisition acquisition(kind);
   const monitor::SignalProgram& program = acquisition.Program();
   // The page's order: the ADC spectrum runs from the highest bin down where
   // the band lies above half the sample clock.
   const bool reversed =
-      request.mode == monitor::DisplayMode::Spectrum &&
-      monitor::DisplaySettingsFor(request.kind, false, request.mode, device.m_configuration).placement.reversed;
+      mode == monitor::DisplayMode::Spectrum && monitor::DisplaySettingsFor(kind, false, mode, device.m_configuration).placement.reversed;
   FetchBlocks(device, program);
   Channels channels;
   for (int k = 0; k < program.traces; ++k) {
-    const auto values = acquisition.Capture(device, k, request.mode, reversed);
+    const auto values = acquisition.Capture(device, k, mode, reversed);
     if (values.empty()) {
       const uint32_t block = program.blockBase + program.blockStride * static_cast<uint32_t>(k);
       throw BoardError(Format(kMsgReadFailed, static_cast<unsigned>(program.blockValues), Hex32(block).c_str()));
@@ -131,6 +129,12 @@ void Put(Reply& reply, const CaptureRequest& request, const Channels& channels) 
 
 }  // namespace
 
+Channels CaptureChannels(Session& session, monitor::SignalKind kind, monitor::DisplayMode mode) {
+  monitor::CBoardDevice& device = session.Device();
+  const LeaveBoard leave(device);
+  return Capture(device, kind, mode);
+}
+
 void AddCaptureCommand(CommandSet& set) {
   auto kind = std::make_shared<std::string>();
   auto spectrum = std::make_shared<bool>(false);
@@ -142,13 +146,7 @@ void AddCaptureCommand(CommandSet& set) {
                                  *spectrum ? monitor::DisplayMode::Spectrum : monitor::DisplayMode::Oscilloscope,
                                  OutputFile("--out", *out)};
     return [request](Session& session, Reply& reply) {
-      monitor::CBoardDevice& device = session.Device();
-      Channels channels;
-      {
-        const LeaveBoard leave(device);
-        channels = Capture(device, request);
-      }
-      Put(reply, request, channels);
+      Put(reply, request, CaptureChannels(session, request.kind, request.mode));
     };
   });
   c->add_option("KIND", *kind, Text(kArgCaptureKind))->type_name("");

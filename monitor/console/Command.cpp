@@ -62,6 +62,11 @@ uint32_t NumberArgument(const std::string& name, const std::string& text, uint32
   throw UsageError(Format(kMsgBadNumber, name.c_str(), text.c_str(), range.c_str()));
 }
 
+uint32_t NumberArgument(const std::string& name, int64_t value, uint32_t lower, uint32_t upper) {
+  if (value >= lower && value <= upper) return static_cast<uint32_t>(value);
+  return NumberArgument(name, std::to_string(value), lower, upper);
+}
+
 void CheckBlock(uint32_t address, uint32_t count) {
   const uint64_t unit = monitor::IsExternalBus(address) ? 2 : 4;
   const uint64_t last = address + uint64_t{count} * unit - 1;

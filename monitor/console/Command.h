@@ -74,6 +74,8 @@ class CommandSet {
 // A number argument read like the monitor's fields ("0x" and hex digits, or
 // decimal) within [lower, upper]; a UsageError naming the argument otherwise.
 uint32_t NumberArgument(const std::string& name, const std::string& text, uint32_t lower, uint32_t upper);
+// The same check of a number another front end already holds as a number.
+uint32_t NumberArgument(const std::string& name, int64_t value, uint32_t lower, uint32_t upper);
 // A block of count elements from address, each of the width the address
 // takes (16 bits on the external bus, else 32): refused (UsageError naming
 // ADDR) when its end passes 0xFFFFFFFF or it runs into an area of the other

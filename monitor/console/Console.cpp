@@ -68,6 +68,31 @@ class Console {
     return Execute(line, session, "");
   }
 
+  CommandResult RunOn(const std::vector<std::string>& args, Session& session) {
+    const Line line = Parse(args, false);
+    if (!line.help.empty()) throw UsageError(Text(kMsgHelpInScript));
+    if (line.board && *line.board != session.Board())
+      throw UsageError(Format(kMsgOtherBoard, *line.board, session.Board()));
+    CommandResult result;
+    Reply reply;
+    reply.stream.json = true;
+    reply.stream.object = [](const nlohmann::json&) {};
+    reply.stream.text = [](const std::string&) {};
+    reply.stream.warning = [&result](const std::string& warning) { result.warnings.push_back(warning); };
+    try {
+      line.action(session, reply);
+    } catch (const ConsoleError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ConsoleError(session.Opened() ? kExitFailed : kExitUsage, Format(kMsgInternalError, e.what()));
+    }
+    result.warnings.insert(result.warnings.end(), reply.warnings.begin(), reply.warnings.end());
+    reply.json["command"] = line.command;
+    result.json = std::move(reply.json);
+    result.status = reply.status;
+    return result;
+  }
+
  private:
   Line Parse(const std::vector<std::string>& args, bool allowScript) {
     CLI::App app(Text(kHelpProgram), "kestrel");
@@ -243,6 +268,12 @@ int RunConsole(const std::vector<std::string>& args, const ConsoleIo& io) {
   ConsoleIo withStop = io;
   if (!withStop.stop) withStop.stop = &kNeverStop;
   return Console(withStop).Run(args);
+}
+
+CommandResult RunCommand(const std::vector<std::string>& args, Session& session) {
+  // No standard streams: the caller is told everything through the result.
+  static const ConsoleIo kNoIo{nullptr, nullptr, nullptr, nullptr, nullptr, {}};
+  return Console(kNoIo).RunOn(args, session);
 }
 
 }  // namespace console

@@ -6,6 +6,8 @@
 // on the same board. Returns the exit status: 0 done, 1 a test failed or the
 // board did not do what was asked, 2 bad usage or a board that cannot be set up.
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -26,5 +28,23 @@ struct ConsoleIo {
 
 // args: the arguments after the program's name.
 int RunConsole(const std::vector<std::string>& args, const ConsoleIo& io);
+
+class Session;
+
+// What one command line run by another front end gave: the command's JSON
+// object ("command" included), its exit status (1: a test found errors) and
+// the one-line messages it would have put on standard error.
+struct CommandResult {
+  nlohmann::json json;
+  int status = 0;
+  std::vector<std::string> warnings;
+};
+
+// Runs one command line (as typed after `kestrel`, no `script`, no --help) on
+// a session another front end holds open (the Python module), checked and
+// run exactly as the console does. A refused argument throws ConsoleError
+// (exit status 2) before the board is touched; a command that fails throws
+// ConsoleError with the console's message and status.
+CommandResult RunCommand(const std::vector<std::string>& args, Session& session);
 
 }  // namespace console

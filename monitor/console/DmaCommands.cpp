@@ -2,21 +2,18 @@
 // on the session's PCI-master page (program 198 running).
 #include "monitor/console/Commands.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "monitor/console/Command.h"
 #include "monitor/console/ConsoleStrings.h"
 #include "monitor/console/ConsoleText.h"
+#include "monitor/console/DmaRun.h"
 #include "monitor/console/InputFile.h"
 #include "monitor/console/OutputFile.h"
 #include "monitor/console/Session.h"
 #include "monitor/console/ValueDump.h"
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/DmaTransferThread.h"
-#include "platform/clock/MachineClock.h"
 
 #include <CLI/CLI.hpp>
 
@@ -25,50 +22,6 @@ namespace {
 
 constexpr uint32_t kMaxUnits = 0x40000;
 constexpr uint32_t kWordMax = 0xFFFFFFFF;
-constexpr auto kTransferLimit = std::chrono::milliseconds(monitor::dma_rules::kTransferTimeoutMs);
-constexpr auto kStopSlice = std::chrono::milliseconds(50);
-
-// Runs one transfer and waits for it, bounded.
-class Transfer {
- public:
-  explicit Transfer(monitor::CBoardDevice& device) : device_(device) {}
-
-  std::vector<uint8_t> Run(Session& session, monitor::DmaTransfer::Direction direction, uint32_t address,
-                           std::vector<uint8_t> buffer) {
-    auto signal = std::make_shared<Signal>();
-    session.Keep(transfer_);
-    transfer_->Start(device_, direction, address, monitor::dma_rules::kIncrementFlag, std::move(buffer),
-                     [signal] { signal->Set(); });
-    const auto end = machine::Clock::now() + kTransferLimit;
-    while (!signal->WaitFor(kStopSlice)) {
-      if (session.StopRequested()) throw BoardError(Text(kMsgInterrupted));
-      if (machine::Clock::now() > end) throw BoardError(Text(kMsgDmaTimeout));
-    }
-    int32_t status = 0;
-    std::vector<uint8_t> result = transfer_->Finish(&status);
-    if (status < 0) throw BoardError(Format(kMsgDmaFailed, static_cast<unsigned>(status)));
-    return result;
-  }
-
- private:
-  struct Signal {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool set = false;
-    void Set() {
-      std::lock_guard lock(mutex);
-      set = true;
-      machine::NotifyAll(cv);
-    }
-    bool WaitFor(std::chrono::milliseconds ms) {
-      std::unique_lock lock(mutex);
-      return machine::WaitFor(cv, lock, ms, [this] { return set; });
-    }
-  };
-
-  monitor::CBoardDevice& device_;
-  std::shared_ptr<monitor::DmaTransfer> transfer_ = std::make_shared<monitor::DmaTransfer>();
-};
 
 void AddDmaRead(CommandSet& set) {
   auto address = std::make_shared<std::string>();
@@ -81,9 +34,8 @@ void AddDmaRead(CommandSet& set) {
     const std::string file = OutputFile("--out", *out);
     return [a, n, file](Session& session, Reply& reply) {
       const uint32_t unit = monitor::dma_rules::UnitBytes(a);
-      std::vector<uint8_t> bytes = Transfer(session.DmaPage())
-                                       .Run(session, monitor::DmaTransfer::Direction::kFromDsp, a,
-                                            std::vector<uint8_t>(static_cast<size_t>(n) * unit));
+      std::vector<uint8_t> bytes = RunDmaTransfer(session, monitor::DmaTransfer::Direction::kFromDsp, a,
+                                                  std::vector<uint8_t>(static_cast<size_t>(n) * unit));
       if (file.empty()) return PutValues(reply, a, bytes, static_cast<int>(unit));
       if (!WriteOutputFile(file, std::string(bytes.begin(), bytes.end())))
         throw BoardError(Format(kMsgOutputNotWritten, file.c_str(), Format(kDmaReadDone, n, Hex32(a).c_str()).c_str()));
@@ -114,14 +66,13 @@ void AddDmaWrite(CommandSet& set) {
   auto address = std::make_shared<std::string>();
   auto file = std::make_shared<std::string>();
   CLI::App* c = set.Add("dma write", kHelpDmaWrite, kExampleDmaWrite, [address, file]() -> Action {
-    const uint32_t a =
-        NumberArgument("ADDR", Required("ADDR", *address), monitor::dma_rules::kLowestWriteAddress, kWordMax);
+    const uint32_t a = NumberArgument("ADDR", Required("ADDR", *address), monitor::dma_rules::kLowestWriteAddress, kWordMax);
     const std::string path = Required("FILE", *file);
     return [a, path](Session& session, Reply& reply) {
       const uint32_t unit = monitor::dma_rules::UnitBytes(a);
       std::vector<uint8_t> bytes = ReadBlockFile(path, a, unit);
       const auto n = static_cast<uint32_t>(bytes.size() / unit);
-      Transfer(session.DmaPage()).Run(session, monitor::DmaTransfer::Direction::kToDsp, a, std::move(bytes));
+      RunDmaTransfer(session, monitor::DmaTransfer::Direction::kToDsp, a, std::move(bytes));
       reply.json["address"] = a;
       reply.json["width"] = unit * 8;
       reply.json["count"] = n;

@@ -10,6 +10,9 @@ namespace monitor {
 
 class CBoardDevice;
 
+// The longest block the DSP access page moves, in elements.
+inline constexpr uint32_t kMaxBlockLength = 0x40000;
+
 struct DspBlock {
   std::vector<uint8_t> bytes;  // the elements in host byte order
   int elementSize = 4;         // 2 or 4

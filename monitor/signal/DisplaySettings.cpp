@@ -169,6 +169,10 @@ Layout LayoutOf(const Row& row, int32_t configuration) {
 
 double AdcSampleClockHz(int32_t configuration) { return configuration == kSecondClock ? 92.0e6 : 80.0e6; }
 
+double DdcOutputRateHz(int32_t configuration) {
+  return kVariantConfiguration.outputRateHz * AdcSampleClockHz(configuration) / kVariantConfiguration.clockHz;
+}
+
 DisplaySettings DisplaySettingsFor(SignalKind kind, bool clockVariant, DisplayMode mode, int32_t configuration) {
   const Row& row = RowFor(kind, clockVariant, mode);
   const Layout layout = LayoutOf(row, configuration);

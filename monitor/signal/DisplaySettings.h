@@ -55,5 +55,7 @@ DisplaySettings DisplaySettingsFor(SignalKind kind, bool clockVariant, DisplayMo
 // The ADC's sample clock in a board configuration: 92 MHz in configuration 2,
 // 80 MHz in every other.
 double AdcSampleClockHz(int32_t configuration);
+// The DDC output rate of configuration 211 at that configuration's clock.
+double DdcOutputRateHz(int32_t configuration);
 
 }  // namespace monitor

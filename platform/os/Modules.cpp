@@ -27,6 +27,12 @@ std::map<ModuleHandle, Loaded>& Modules() {
 }  // namespace
 
 std::string ExecutableFolder() {
+  // A module standing in for the executable: the folder of its own file.
+  Dl_info info{};
+  if (const ModuleHandle program = ProgramModule(); program && dladdr(program, &info) != 0 && info.dli_fname) {
+    const std::string file = info.dli_fname;
+    if (file.find('/') != std::string::npos) return file.substr(0, file.rfind('/') + 1);
+  }
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return "./";

@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ int FindMainProgram(dl_phdr_info* info, size_t, void* data) {
   return 1;
 }
 
+std::atomic<ModuleHandle> gProgramModule{nullptr};
+
 }  // namespace
 
 ModuleHandle ModuleFromAddress(const void* address) {
@@ -39,7 +42,12 @@ ModuleHandle ModuleFromAddress(const void* address) {
   return info.dli_fbase;
 }
 
+void SetProgramModule(const void* address) { gProgramModule.store(ModuleFromAddress(address)); }
+
+ModuleHandle ProgramModule() { return gProgramModule.load(); }
+
 ModuleHandle ExecutableModule() {
+  if (const ModuleHandle program = ProgramModule()) return program;
   static const ModuleHandle executable = [] {
     ModuleHandle base = nullptr;
     dl_iterate_phdr(FindMainProgram, &base);

@@ -33,8 +33,15 @@ struct Resource {
 
 // The module that contains an address (its base), or nullptr.
 ModuleHandle ModuleFromAddress(const void* address);
-// The executable of the process.
+// The executable of the process, or the module that stands in for it.
 ModuleHandle ExecutableModule();
+// Makes the module that contains address stand in for the executable: a
+// program built as a module of another process (the Python extension) keeps
+// its resources, and its libraries, driver and board model beside it, as an
+// executable does. ExecutableModule and ExecutableFolder answer with it.
+void SetProgramModule(const void* address);
+// The module standing in for the executable, or nullptr when there is none.
+ModuleHandle ProgramModule();
 
 // The module this call is compiled into. Each module gets its own copy through
 // __dso_handle, which the C runtime defines privately in every module.

@@ -16,6 +16,8 @@
 #include "monitor/diagnostics/ReportFolder.h"
 #include "monitor/diagnostics/UserReportFolder.h"
 
+using namespace monitor;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/os/Modules.h"
 #include "platform/os/Resources.h"
 
 extern "C" bool ResourceLibraryFindOwn(uint32_t id, os::Resource* out);
@@ -37,6 +38,22 @@ TEST(Resources, LookupNeedsTheRightModuleTypeAndId) {
       {nullptr, "TEST", 1},
   };
   for (const Case& c : misses) EXPECT_FALSE(os::FindResource(c.module, c.type, c.id, &r)) << c.type << " " << c.id;
+}
+
+// A program built as a module of another process (the Python extension)
+// keeps its own resources and its folder.
+TEST(Resources, AModuleStandsInForTheExecutable) {
+  const std::string folder = os::ExecutableFolder();
+  EXPECT_EQ(os::ProgramModule(), nullptr);
+  os::SetProgramModule(reinterpret_cast<const void*>(&ResourceLibraryModule));
+  EXPECT_EQ(os::ProgramModule(), ResourceLibraryModule());
+  EXPECT_EQ(os::ExecutableModule(), ResourceLibraryModule());
+  os::Resource r;
+  ASSERT_TRUE(os::FindResource(os::ExecutableModule(), "TEST", 2, &r));
+  EXPECT_EQ(Text(r), "library resource\n");
+  EXPECT_FALSE(os::FindResource(os::ExecutableModule(), "TEST", 1, &r)) << "the process's executable no longer answers";
+  // The library lies beside the test program.
+  EXPECT_EQ(os::ExecutableFolder(), folder);
 }
 
 }  // namespace
