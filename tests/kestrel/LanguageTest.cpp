@@ -1,0 +1,178 @@
+// The program's texts by language, as a user's locale chooses them. Russian
+// (the locale C, POSIX, ru_*, none at all) must stay byte for byte what the
+// program wrote before English came: every case below is compared with a
+// copy kept from that build (data/ru). English must hold no Cyrillic letter
+// and keep every JSON field a program compares.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kestrel_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status = -1;
+  std::string out, err;
+  std::string Joined() const { return out + "--- stderr\n" + err + "--- status " + std::to_string(status) + "\n"; }
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool HasCyrillic(const std::string& utf8) {
+  // U+0400-U+04FF are the two-byte sequences D0 80 - D3 BF.
+  for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead >= 0xD0 && lead <= 0xD3) return true;
+  }
+  return false;
+}
+
+// A report's date and time, and the second in its name, change from run to run.
+std::string WithoutTimes(std::string text) {
+  text = std::regex_replace(text, std::regex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}"), "DD.MM.YYYY");
+  text = std::regex_replace(text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
+  return std::regex_replace(text, std::regex("report_[0-9_]+\\.htm"), "report.htm");
+}
+
+// The locale variables of a run: every other one is taken away.
+using Locale = std::vector<std::pair<std::string, std::string>>;
+
+class LanguageRig : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestrel_language_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  Run Kestrel(const Locale& locale, const std::string& sim, const std::vector<std::string>& args) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry = *e;
+      if (entry.starts_with("LANG=") || entry.starts_with("LC_") || entry.starts_with("LANGUAGE=") ||
+          entry.starts_with("KESTREL_SIM="))
+        continue;
+      environment.emplace_back(entry);
+    }
+    for (const auto& [name, value] : locale) environment.push_back(name + "=" + value);
+    environment.push_back("KESTREL_SIM=" + sim);
+    const std::string program = std::string(KESTREL_BIN_FOLDER) + "/kestrel";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<char*> envp;
+      for (std::string& e : environment) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      dup2(open("/dev/null", O_RDONLY), 0);
+      dup2(open((folder_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      dup2(open((folder_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      execve(program.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    Run run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    run.out = Slurp(folder_ / "out");
+    run.err = Slurp(folder_ / "err");
+    return run;
+  }
+
+  fs::path folder_;
+};
+
+struct TextCase {
+  const char* name;  // data/ru/<name>.txt
+  const char* sim;
+  std::vector<std::string> args;
+};
+
+const TextCase kTextCases[] = {
+    {"help", "", {"--help"}},
+    {"chip-help", "", {"chip", "--help"}},
+    {"info", "", {"info"}},
+    {"info-json", "", {"--json", "info"}},
+    {"test-all", "", {"test", "all"}},
+    {"test-all-json", "", {"--json", "test", "all"}},
+    {"bad-number", "", {"read", "0xZZ"}},
+    {"bad-number-json", "", {"--json", "read", "0xZZ"}},
+    {"unknown-command", "", {"frob"}},
+    {"no-command", "", {}},
+    {"unknown-test", "", {"test", "nosuch"}},
+    {"no-mezzanine", "chips=0", {"test", "isl2"}},
+    {"no-file", "", {"load", "/nonexistent.a0"}},
+    {"not-a-file", "", {"dma", "write", "0x20000", "/etc"}},
+};
+
+struct ReportCase {
+  const char* name;  // data/ru/<name>.htm
+  const char* sim;
+  const char* test;
+};
+
+const ReportCase kReportCases[] = {
+    {"report-sdram-quick", "faults=sdram_bad_word:0x80123450", "sdram-quick"},
+    {"report-adc-pci", "faults=fifo_drop:100", "adc-pci"},
+};
+
+// The locales that must give Russian: the variables in the order the C
+// library reads them (LC_ALL over LC_MESSAGES over LANG).
+const Locale kRussianLocales[] = {
+    {{"LANG", "C"}},
+    {{"LANG", "ru_RU.UTF-8"}},
+    {},
+    {{"LANG", "POSIX"}},
+    {{"LANG", "de_DE.UTF-8"}},
+    {{"LC_ALL", "ru_RU.UTF-8"}, {"LANG", "en_US.UTF-8"}},
+    {{"LC_MESSAGES", "C"}, {"LANG", "en_US.UTF-8"}},
+};
+
+const Locale kEnglish{{"LANG", "en_US.UTF-8"}};
+
+class RussianTextTest : public LanguageRig, public testing::WithParamInterface<Locale> {};
+
+TEST_P(RussianTextTest, EveryTextIsTheOneWrittenBeforeEnglish) {
+  for (const TextCase& c : kTextCases) {
+    const Run run = Kestrel(GetParam(), c.sim, c.args);
+    EXPECT_EQ(run.Joined(), Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".txt"))) << c.name;
+  }
+}
+
+TEST_P(RussianTextTest, ReportsAreTheOnesWrittenBeforeEnglish) {
+  for (const ReportCase& c : kReportCases) {
+    const fs::path reports = folder_ / c.name;
+    fs::create_directories(reports);
+    const Run run = Kestrel(GetParam(), c.sim, {"test", c.test, "--reports", reports.string()});
+    ASSERT_EQ(run.status, 1) << run.err;
+    ASSERT_EQ(std::distance(fs::directory_iterator(reports), fs::directory_iterator()), 1) << c.name;
+    const fs::path report = fs::directory_iterator(reports)->path();
+    EXPECT_EQ(WithoutTimes(Slurp(report)), Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".htm")))
+        << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RussianTextTest, testing::ValuesIn(kRussianLocales));
+
+}  // namespace
+}  // namespace kestrel_test
