@@ -19,6 +19,7 @@ class CMonitorApp : public QObject {
   struct Options {
     std::string commandLine;           // the platform's command line ("/board N")
     std::optional<std::string> grabDir;  // --grab DIR: show every page offscreen, save pictures, exit
+    std::string language;              // --lang en|ru; empty: the locale's
     LibraryFiles libraries;
   };
   struct Arguments {
@@ -27,7 +28,7 @@ class CMonitorApp : public QObject {
     std::string error;  // a malformed option, named; nothing starts
   };
 
-  // The arguments with --grab DIR taken out; the rest is the command line.
+  // The arguments with --grab DIR and --lang L taken out; the rest is the command line.
   // Other "--" options are refused: a mistyped option must not start the
   // program as if it were not there.
   static Arguments ParseArguments(int argc, const char* const* argv);

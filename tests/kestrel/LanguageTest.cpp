@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Outcome {
   int status = -1;
   std::string out, err;
   std::string Joined() const { return out + "--- stderr\n" + err + "--- status " + std::to_string(status) + "\n"; }
@@ -64,7 +65,7 @@ class LanguageRig : public testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  Run Kestrel(const Locale& locale, const std::string& sim, const std::vector<std::string>& args) {
+  Outcome Kestrel(const Locale& locale, const std::string& sim, const std::vector<std::string>& args) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
       const std::string_view entry = *e;
@@ -92,7 +93,7 @@ class LanguageRig : public testing::Test {
     }
     int raw = 0;
     waitpid(pid, &raw, 0);
-    Run run;
+    Outcome run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     run.out = Slurp(folder_ / "out");
     run.err = Slurp(folder_ / "err");
@@ -154,7 +155,7 @@ class RussianTextTest : public LanguageRig, public testing::WithParamInterface<L
 
 TEST_P(RussianTextTest, EveryTextIsTheOneWrittenBeforeEnglish) {
   for (const TextCase& c : kTextCases) {
-    const Run run = Kestrel(GetParam(), c.sim, c.args);
+    const Outcome run = Kestrel(GetParam(), c.sim, c.args);
     EXPECT_EQ(run.Joined(), Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".txt"))) << c.name;
   }
 }
@@ -163,7 +164,7 @@ TEST_P(RussianTextTest, ReportsAreTheOnesWrittenBeforeEnglish) {
   for (const ReportCase& c : kReportCases) {
     const fs::path reports = folder_ / c.name;
     fs::create_directories(reports);
-    const Run run = Kestrel(GetParam(), c.sim, {"test", c.test, "--reports", reports.string()});
+    const Outcome run = Kestrel(GetParam(), c.sim, {"test", c.test, "--reports", reports.string()});
     ASSERT_EQ(run.status, 1) << run.err;
     ASSERT_EQ(std::distance(fs::directory_iterator(reports), fs::directory_iterator()), 1) << c.name;
     const fs::path report = fs::directory_iterator(reports)->path();
@@ -173,6 +174,73 @@ TEST_P(RussianTextTest, ReportsAreTheOnesWrittenBeforeEnglish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, RussianTextTest, testing::ValuesIn(kRussianLocales));
+
+int GoldenStatus(const std::string& golden) {
+  const size_t at = golden.rfind("--- status ");
+  return at == std::string::npos ? -1 : std::stoi(golden.substr(at + 11));
+}
+
+// The fields of a JSON reply that carry a text for people; every other field
+// is an interface and stays the same in every language.
+nlohmann::json WithoutTexts(nlohmann::json object) {
+  for (const char* field : {"error", "help"}) object.erase(field);
+  return object;
+}
+
+using EnglishTextTest = LanguageRig;
+
+TEST_F(EnglishTextTest, EveryTextIsEnglishAndTheJsonInterfaceStays) {
+  for (const TextCase& c : kTextCases) {
+    const Outcome run = Kestrel(kEnglish, c.sim, c.args);
+    const std::string golden = Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".txt"));
+    EXPECT_FALSE(HasCyrillic(run.out + run.err)) << c.name << "\n" << run.Joined();
+    EXPECT_EQ(run.status, GoldenStatus(golden)) << c.name;
+    EXPECT_EQ(run.out.empty(), golden.starts_with("--- stderr")) << c.name;
+    if (std::find(c.args.begin(), c.args.end(), "--json") == c.args.end()) continue;
+    const nlohmann::json russian = nlohmann::json::parse(golden.substr(0, golden.find('\n')));
+    const nlohmann::json english = nlohmann::json::parse(run.out);
+    EXPECT_EQ(WithoutTexts(english), WithoutTexts(russian)) << c.name;
+    EXPECT_EQ(english.contains("error"), russian.contains("error")) << c.name;
+  }
+}
+
+TEST_F(EnglishTextTest, ReportsAreEnglishWindows1251WithCrLf) {
+  for (const ReportCase& c : kReportCases) {
+    const fs::path reports = folder_ / c.name;
+    fs::create_directories(reports);
+    const Outcome run = Kestrel(kEnglish, c.sim, {"test", c.test, "--reports", reports.string()});
+    ASSERT_EQ(run.status, 1) << run.err;
+    const std::string report = Slurp(fs::directory_iterator(reports)->path());
+    const std::string russian = Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".htm"));
+    // English needs nothing outside ASCII, which Windows-1251 keeps as it is.
+    EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](char ch) { return (ch & 0x80) == 0; })) << c.name;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), std::count(russian.begin(), russian.end(), '\n'))
+        << c.name << ": the same lines";
+    EXPECT_EQ(report.find("\n"), report.find("\r\n") + 1) << c.name;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), std::count(report.begin(), report.end(), '\r'));
+    EXPECT_NE(report.find("<title>KESTREL-01 test report</title>"), std::string::npos) << c.name;
+  }
+}
+
+// The option names the language whatever the locale says, and a name it does
+// not know is refused before anything runs.
+TEST_F(EnglishTextTest, TheOptionOverridesTheLocale) {
+  const std::string info = Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / "info.txt");
+  EXPECT_EQ(Kestrel(kEnglish, "", {"--lang", "ru", "info"}).Joined(), info);
+  EXPECT_EQ(Kestrel(kEnglish, "", {"--lang=ru", "info"}).Joined(), info);
+  const Outcome english = Kestrel({{"LANG", "ru_RU.UTF-8"}}, "", {"info", "--lang", "en"});
+  EXPECT_EQ(english.status, 0);
+  EXPECT_NE(english.out.find("board 0: configuration 1"), std::string::npos) << english.out;
+  const Outcome bad = Kestrel(kEnglish, "", {"--lang", "de", "info"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "kestrel: --lang \"de\": en or ru expected\n");
+  // A script runs in the program's language: a line cannot change it.
+  std::ofstream(folder_ / "script") << "--lang ru info\n";
+  const Outcome script = Kestrel(kEnglish, "", {"script", (folder_ / "script").string()});
+  EXPECT_EQ(script.status, 2);
+  EXPECT_NE(script.err.find("--lang is not run in a script"), std::string::npos) << script.err;
+}
 
 }  // namespace
 }  // namespace kestrel_test

@@ -54,6 +54,15 @@ TEST(CommandLine, GrabIsTakenOutAndTheRestIsTheCommandLine) {
   EXPECT_FALSE(CMonitorApp::ParseArguments(1, plain).options.grabDir);
 }
 
+TEST(CommandLine, LanguageIsTakenOutAndTheRestIsTheCommandLine) {
+  const char* argv[] = {"KESTREL_monitor", "/board", "2", "--lang", "en"};
+  const CMonitorApp::Options o = CMonitorApp::ParseArguments(5, argv).options;
+  EXPECT_EQ(o.language, "en");
+  EXPECT_EQ(o.commandLine, "/board 2");
+  const char* plain[] = {"KESTREL_monitor"};
+  EXPECT_EQ(CMonitorApp::ParseArguments(1, plain).options.language, "") << "the locale's";
+}
+
 TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {
   struct Case {
     std::vector<const char*> argv;
@@ -67,6 +76,9 @@ TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {
       {{"KESTREL_monitor", "--grab", ""}, false, "--grab needs a folder"},
       {{"KESTREL_monitor", "--grap", "/tmp/x"}, false, "unknown option '--grap'"},
       {{"KESTREL_monitor", "/board", "2"}, false, ""},
+      {{"KESTREL_monitor", "--lang"}, false, "--lang needs en or ru"},
+      {{"KESTREL_monitor", "--lang", "de"}, false, "--lang needs en or ru"},
+      {{"KESTREL_monitor", "--lang", "en", "/board", "2"}, false, ""},
   };
   for (const Case& c : cases) {
     const CMonitorApp::Arguments o = CMonitorApp::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());
