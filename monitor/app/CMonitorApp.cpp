@@ -54,7 +54,7 @@ CMonitorApp::Arguments CMonitorApp::ParseArguments(int argc, const char* const* 
       }
     } else if (argument == "--lang") {
       if (i + 1 < argc && os::LanguageFromTag(argv[i + 1])) {
-        options.language = argv[++i];
+        arguments.language = argv[++i];
       } else {
         arguments.error = "--lang needs en or ru";
       }

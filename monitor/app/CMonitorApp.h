@@ -19,12 +19,12 @@ class CMonitorApp : public QObject {
   struct Options {
     std::string commandLine;           // the platform's command line ("/board N")
     std::optional<std::string> grabDir;  // --grab DIR: show every page offscreen, save pictures, exit
-    std::string language;              // --lang en|ru; empty: the locale's
     LibraryFiles libraries;
   };
   struct Arguments {
     Options options;
     bool help = false;  // --help or -h: print the usage, start nothing
+    std::string language;  // --lang en|ru; empty: the locale's (chosen before anything starts)
     std::string error;  // a malformed option, named; nothing starts
   };
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   // A window shows the board at its own pace, whatever KESTREL_SIM asks of the clock.
   machine::PinRealTime();
   CMonitorApp::Options options = std::move(arguments.options);
-  monitor::UseLanguage(options.language);  // before the first text
+  monitor::UseLanguage(arguments.language);  // before the first text
   if (options.grabDir && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   ui::InstallQtTranslations(application, os::UiLanguage());

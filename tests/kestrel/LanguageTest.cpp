@@ -10,8 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -46,11 +47,25 @@ bool HasCyrillic(const std::string& utf8) {
   return false;
 }
 
-// A report's date and time, and the second in its name, change from run to run.
-std::string WithoutTimes(std::string text) {
-  text = std::regex_replace(text, std::regex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}"), "DD.MM.YYYY");
-  text = std::regex_replace(text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
-  return std::regex_replace(text, std::regex("report_[0-9_]+\\.htm"), "report.htm");
+// Replaces every run of text that fits shape ('9' a digit, any other
+// character itself) with mask.
+std::string Masked(std::string text, std::string_view shape, std::string_view mask) {
+  const auto fits = [&](size_t at) {
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const char c = text[at + i];
+      if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+    }
+    return true;
+  };
+  for (size_t at = 0; at + shape.size() <= text.size(); ++at) {
+    if (fits(at)) text.replace(at, shape.size(), mask);
+  }
+  return text;
+}
+
+// A report's date and time change from run to run.
+std::string WithoutTimes(const std::string& text) {
+  return Masked(Masked(text, "99.99.9999", "DD.MM.YYYY"), "99:99:99", "hh:mm:ss");
 }
 
 // The locale variables of a run: every other one is taken away.

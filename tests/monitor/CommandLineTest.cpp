@@ -56,11 +56,11 @@ TEST(CommandLine, GrabIsTakenOutAndTheRestIsTheCommandLine) {
 
 TEST(CommandLine, LanguageIsTakenOutAndTheRestIsTheCommandLine) {
   const char* argv[] = {"KESTREL_monitor", "/board", "2", "--lang", "en"};
-  const CMonitorApp::Options o = CMonitorApp::ParseArguments(5, argv).options;
-  EXPECT_EQ(o.language, "en");
-  EXPECT_EQ(o.commandLine, "/board 2");
+  const CMonitorApp::Arguments a = CMonitorApp::ParseArguments(5, argv);
+  EXPECT_EQ(a.language, "en");
+  EXPECT_EQ(a.options.commandLine, "/board 2");
   const char* plain[] = {"KESTREL_monitor"};
-  EXPECT_EQ(CMonitorApp::ParseArguments(1, plain).options.language, "") << "the locale's";
+  EXPECT_EQ(CMonitorApp::ParseArguments(1, plain).language, "") << "the locale's";
 }
 
 TEST(CommandLine, HelpAndMalformedOptionsStartNothing) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/os/Resources.h"
@@ -37,12 +36,16 @@ bool HasCyrillic(const std::string& utf8) {
   });
 }
 
-// The printf conversions of a text, in order ("%%" included: it must stay one).
+// The printf conversions of a text, in order ("%%" included: it must stay
+// one), each as written: flags, width, precision, length and conversion.
 std::vector<std::string> Conversions(const std::string& text) {
-  static const std::regex conversion("%[-+ #0]*[0-9]*(\\.[0-9]*)?(hh|h|ll|l|z|j|t|L)?[diouxXeEfFgGcsp%]");
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it)
-    found.push_back(it->str());
+  for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+    const size_t end = text.find_first_not_of("-+ #0123456789.hljztL", at + 1);
+    if (end == std::string::npos) break;
+    found.push_back(text.substr(at, end - at + 1));
+    at = end + 1;
+  }
   return found;
 }
 
@@ -128,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Folders, DialogLanguages, testing::Values("dialogs", "v
 // context anchors, in the same order.
 TEST(HelpLanguages, TheEnglishHelpHasEverySection) {
   const auto anchors = [](const std::string& html) {
-    static const std::regex anchor("id=\"(context-[0-9]+)\"");
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), anchor); it != std::sregex_iterator(); ++it)
-      found.push_back((*it)[1]);
+    const std::string key = "id=\"context-";
+    for (size_t at = html.find(key); at != std::string::npos; at = html.find(key, at + 1))
+      found.push_back(html.substr(at + 4, html.find('"', at + 4) - at - 4));
     return found;
   };
   const std::string russian = Slurp(kResources / "monitor/help/KESTREL_monitor.html");
