@@ -8,13 +8,11 @@
 namespace vornex {
 namespace {
 
-constexpr FileFilter kAllFiles{"Все файлы (*.*)", "*.*"};
-constexpr FileFilter kModuleFilters[] = {{"Файлы настройки VORNEX (*.vornex)", "*.vornex"}, kAllFiles};
-constexpr FileFilter kChipOpenFilters[] = {{"Файлы настройки ISL5216 (*.isl)", "*.isl"},
-                                           {"Файлы настройки тестовой платы (*.bat)", "*.bat"},
-                                           kAllFiles};
-constexpr FileFilter kChipSaveFilters[] = {{"Файлы настройки ISL5216 (*.isl)", "*.isl"}, kAllFiles};
-constexpr FileFilter kChannelFilters[] = {{"Файлы настройки фильтра (*.flt)", "*.flt"}, kAllFiles};
+constexpr FileFilter kAllFiles{10430, "*.*"};
+constexpr FileFilter kModuleFilters[] = {{10431, "*.vornex"}, kAllFiles};
+constexpr FileFilter kChipOpenFilters[] = {{10432, "*.isl"}, {10433, "*.bat"}, kAllFiles};
+constexpr FileFilter kChipSaveFilters[] = {{10432, "*.isl"}, kAllFiles};
+constexpr FileFilter kChannelFilters[] = {{10434, "*.flt"}, kAllFiles};
 
 std::string_view Extension(std::string_view path) {
   const size_t dot = path.rfind('.');

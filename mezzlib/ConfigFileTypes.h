@@ -10,7 +10,7 @@
 namespace vornex {
 
 struct FileFilter {
-  const char* description;
+  uint32_t description;  // string id in the library's table, in the user's language
   const char* pattern;
 };
 

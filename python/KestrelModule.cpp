@@ -3,10 +3,14 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include "monitor/console/ConsoleError.h"
 #include "monitor/console/ConsoleTests.h"
+#include "monitor/console/ConsoleText.h"
+#include "monitor/core/ProgramLanguage.h"
 #include "platform/os/Resources.h"
 #include "python/Board.h"
 #include "python/Errors.h"
+#include "python/ModuleStrings.h"
 
 namespace py = pybind11;
 using kestrel_python::Board;
@@ -120,7 +124,18 @@ PYBIND11_MODULE(kestrel, m) {
   // The module stands in for a program: its resources, libraries, driver and
   // board model are its own and beside it.
   os::SetProgramModule(reinterpret_cast<const void*>(&AddBoard));
+  // The locale's language, as the programs choose it; set_language changes it.
+  monitor::UseLanguage("");
   m.doc() = kModuleDoc;
+  m.def(
+      "set_language",
+      [](const std::string& language) {
+        if (!monitor::UseLanguage(language))
+          throw console::UsageError(console::Format(kestrel_python::kMsgBadLanguage, language.c_str()));
+      },
+      py::arg("language"),
+      "Sets the language of the messages, tests' texts and reports: 'en' or 'ru'; '' takes the locale's "
+      "(LC_ALL, LC_MESSAGES, LANG: 'en...' is English, anything else Russian), as at import.");
   kestrel_python::AddExceptions(m);
   py::list tests;
   for (const console::ConsoleTest& test : console::ConsoleTests()) tests.append(test.name);

@@ -15,6 +15,7 @@ enum ModuleString : uint32_t {
   kMsgBoardOpenAlready = 13405,
   kMsgBootedAlready = 13406,
   kMsgNotAVector = 13407,
+  kMsgBadLanguage = 13408,
 };
 
 }  // namespace kestrel_python

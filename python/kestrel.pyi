@@ -16,6 +16,10 @@ TESTS: tuple[str, ...]
 """The hardware tests by the console's names; "all" is the full test run."""
 
 
+def set_language(language: str) -> None:
+    """The language of messages, tests' texts and reports: 'en' or 'ru'; '' the locale's (as at import)."""
+
+
 class Error(Exception):
     """A failure with the program's message; status is the console's exit status."""
     status: int

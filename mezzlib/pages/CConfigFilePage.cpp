@@ -4,6 +4,7 @@
 
 #include "common/PageMessages.h"
 #include "mezzlib/FieldText.h"
+#include "platform/os/Strings.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Shell.h"
 
@@ -14,7 +15,7 @@ std::optional<std::string> AskPath(QWidget* parent, const ConfigFileType& type, 
   ui::FileDialogRequest request;
   request.save = save;
   request.mustExist = !save;
-  for (const FileFilter& f : save ? type.save : type.open) request.filters.push_back({f.description, f.pattern});
+  for (const FileFilter& f : save ? type.save : type.open) request.filters.push_back({os::LoadString(os::ThisModule(), f.description).value_or(f.pattern), f.pattern});
   if (save) request.defaultExtension = type.defaultExtension;
   return ui::CurrentShell().FileDialog(parent, request);
 }

@@ -6,6 +6,7 @@
 #include "mezzlib/SettingsEditor.h"
 #include "mezzlib/pages/ChoiceLists.h"
 #include "mezzlib/pages/FixedBitsView.h"
+#include "platform/os/Strings.h"
 
 namespace vornex {
 namespace {
@@ -16,6 +17,7 @@ constexpr uint32_t kChainRefused = 10221;
 constexpr uint32_t kBadDecimation = 10223;
 constexpr int kAutoPosition = -1;
 constexpr int kLastDelay = 4096;
+constexpr uint32_t kAutoText = 10435;
 constexpr uint32_t kShiftOnBit = 1u << 14;
 
 struct StageControls {
@@ -30,8 +32,13 @@ constexpr StageControls kStages[3] = {
     {Page::kStage3, Page::kKind3, Page::kDecimation3, Page::kDecimation3Spin},
 };
 
+// The field shows the setting's "auto" in the user's language.
+std::string AutoText() { return os::LoadString(os::ThisModule(), kAutoText).value_or(kAutoDelayText); }
+std::string ShownDelay(const std::string& setting) { return setting == kAutoDelayText ? AutoText() : setting; }
+std::string DelaySetting(const std::string& shown) { return shown == AutoText() ? kAutoDelayText : shown; }
+
 bool IsDelayText(const std::string& text) {
-  if (text == kAutoDelayText) return true;
+  if (text == AutoText()) return true;
   const std::optional<int64_t> n = ParseInteger(text);
   return n && *n >= 0 && *n <= kLastDelay && text.find_first_of("+-") == std::string::npos;
 }
@@ -59,7 +66,7 @@ void CISL5216FilterPage3::SetUpControls() {
   OnSpin(kResamplerClockSpin, [this](int position) { SetFieldText(kResamplerClock, std::to_string(position)); });
   SetSpinRange(kFifoDelaySpin, kAutoPosition, kLastDelay);
   OnSpin(kFifoDelaySpin, [this](int position) {
-    SetFieldText(kFifoDelay, position == kAutoPosition ? std::string(kAutoDelayText) : std::to_string(position));
+    SetFieldText(kFifoDelay, position == kAutoPosition ? AutoText() : std::to_string(position));
   });
 }
 
@@ -78,7 +85,7 @@ void CISL5216FilterPage3::DecodeFields() {
   CheckItem(kInterpolator, s.interpolatorOn);
   SelectListItem(kInterpolatorKind, s.interpolatorKind);
   SelectListItem(kOutputPath, s.outputPath);
-  SetFieldText(kFifoDelay, s.fifoDelay);
+  SetFieldText(kFifoDelay, ShownDelay(s.fifoDelay));
   SetSpinPosition(kFifoDelaySpin, kAutoPosition);
   UpdateResamplerRange();
   SetSpinPosition(kResamplerClockSpin, static_cast<int>(s.resamplerClock));
@@ -120,7 +127,7 @@ void CISL5216FilterPage3::OnControl(uint32_t id, int code) {
 
 void CISL5216FilterPage3::KeepFifoDelay() {
   if (!IsDelayText(FieldText(kFifoDelay))) {
-    SetFieldText(kFifoDelay, kAutoDelayText);
+    SetFieldText(kFifoDelay, AutoText());
     SetSpinPosition(kFifoDelaySpin, kAutoPosition);
   }
 }
@@ -164,7 +171,7 @@ bool CISL5216FilterPage3::TakeControls() {
   s.interpolatorOn = IsItemChecked(kInterpolator);
   s.interpolatorKind = ListIndex(kInterpolatorKind);
   s.outputPath = ListIndex(kOutputPath);
-  s.fifoDelay = IsDelayText(FieldText(kFifoDelay)) ? FieldText(kFifoDelay) : std::string(kAutoDelayText);
+  s.fifoDelay = IsDelayText(FieldText(kFifoDelay)) ? DelaySetting(FieldText(kFifoDelay)) : std::string(kAutoDelayText);
   // The chain check is part of taking the page: the library's dialog stays
   // on this page rather than closing over a chain it cannot store.
   if (!CheckFilterChain(Object()->Image().chips[m_chip], m_channel, Object()->Clock(), s)) {

@@ -17,12 +17,11 @@ constexpr uint32_t kBadDelay = 10224;
 constexpr uint32_t kSyncWord = 0x14;
 constexpr uint32_t kPhaseWord = 0x13;
 constexpr uint32_t kSerialClockWord = 0xF803;
-const char* const kColumns[] = {"N", "Данные", "Формат", "Син."};
 
 // Bits of a word byte that each cell edits.
 constexpr uint32_t kCellBits[4] = {0, 0x03, 0x78, 0x80};
 
-std::span<const char* const> CellChoices(int column) {
+choices::ListId CellChoices(int column) {
   switch (column) {
     case Page::kSource: return choices::kWordSource;
     case Page::kFormat: return choices::kWordFormat;
@@ -38,10 +37,10 @@ int CellValue(const SerialWord& w, int column) {
   }
 }
 
-const char* CellText(const SerialWord& w, int column) {
-  const std::span<const char* const> list = CellChoices(column);
+std::string CellText(const SerialWord& w, int column) {
+  const choices::List list = choices::Items(CellChoices(column));
   const int value = CellValue(w, column);
-  return value >= 0 && static_cast<size_t>(value) < list.size() ? list[value] : "";
+  return value >= 0 && static_cast<size_t>(value) < list.size() ? list[value] : std::string();
 }
 
 // A control of the page and the fixed bits that grey it out.
@@ -87,7 +86,10 @@ void CISL5216FilterPage5::SetUpControls() {
   for (int output = 0; output < 2; ++output) {
     QTreeWidget* list = List(output);
     list->setColumnCount(4);
-    list->setHeaderLabels({kColumns[0], kColumns[1], kColumns[2], kColumns[3]});
+    QStringList headings;
+    for (const std::string& heading : choices::Items(choices::kWordColumns))
+      headings << QString::fromStdString(heading);
+    list->setHeaderLabels(headings);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list->header()->setStretchLastSection(false);
     const auto edit = [this, output](QTreeWidgetItem* item, int column) {
@@ -131,7 +133,7 @@ void CISL5216FilterPage5::ShowList(int output) {
     auto* item = new QTreeWidgetItem(list);
     item->setText(kNumber, QString::number(row + 1));
     for (int column = kSource; column <= kSync; ++column)
-      item->setText(column, QString::fromUtf8(CellText(w, column)));
+      item->setText(column, QString::fromStdString(CellText(w, column)));
   }
 }
 
@@ -164,7 +166,7 @@ bool CISL5216FilterPage5::EditCell(int output, int row, int column) {
   const QRect onViewport(left - list->header()->offset(), cell.top(), width, cell.height());
   const QRect onPage(list->viewport()->mapTo(this, onViewport.topLeft()), onViewport.size());
   const SerialWord& w = m_settings.serial[output].words[row];
-  return m_cellList->Open(this, onPage, CellChoices(column), CellValue(w, column),
+  return m_cellList->Open(this, onPage, choices::Items(CellChoices(column)), CellValue(w, column),
                          [this, output, row, column](int index) { StoreCell(output, row, column, index); });
 }
 

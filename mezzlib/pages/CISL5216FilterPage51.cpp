@@ -9,12 +9,12 @@ namespace vornex {
 
 CISL5216FilterPage51::CISL5216FilterPage51() : ui::Dialog(os::ThisModule(), kTemplateId) {}
 
-bool CISL5216FilterPage51::Open(QWidget* parent, const QRect& cell, std::span<const char* const> choices,
+bool CISL5216FilterPage51::Open(QWidget* parent, const QRect& cell, const std::vector<std::string>& choices,
                                 int current, Chosen chosen) {
   if (!Created() || parentWidget() != parent) return false;
   auto* list = static_cast<QComboBox*>(Item(kList));
   list->clear();
-  for (const char* c : choices) list->addItem(QString::fromUtf8(c));
+  for (const std::string& c : choices) list->addItem(QString::fromStdString(c));
   list->setCurrentIndex(current);
   list->installEventFilter(this);
   setGeometry(cell);

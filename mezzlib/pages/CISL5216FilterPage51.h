@@ -4,7 +4,8 @@
 // leaving the list) closes it and hands the choice to the page.
 
 #include <functional>
-#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Dialog.h"
 
@@ -20,7 +21,7 @@ class CISL5216FilterPage51 : public ui::Dialog {
 
   // Shows the list (created as a child of parent) over cell (in parent's coordinates) with current chosen;
   // chosen runs once, with the entry in the list when it closes.
-  bool Open(QWidget* parent, const QRect& cell, std::span<const char* const> choices, int current, Chosen chosen);
+  bool Open(QWidget* parent, const QRect& cell, const std::vector<std::string>& choices, int current, Chosen chosen);
   // Closes the list and hands the entry shown to the page.
   void Close();
   bool IsOpen() const { return static_cast<bool>(m_chosen); }

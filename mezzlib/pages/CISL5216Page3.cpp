@@ -12,6 +12,13 @@ namespace {
 
 constexpr uint32_t kBadInterval = 10008;
 constexpr uint32_t kNoResult = 10302;
+constexpr uint32_t kContinuous = 10301;
+
+// The field shows the setting "continuous" in the user's language.
+std::string ContinuousText() { return os::LoadString(os::ThisModule(), kContinuous).value_or(kContinuousText); }
+std::optional<uint32_t> ParseShownInterval(const std::string& shown) {
+  return ParseDetectorInterval(shown == ContinuousText() ? std::string(kContinuousText) : shown);
+}
 constexpr uint32_t kDetectorInputWord = 0xF804;
 constexpr int kQuasiIntegral = 0;
 
@@ -46,7 +53,7 @@ void CISL5216Page3::DecodeFields() {
 }
 
 void CISL5216Page3::ShowInterval(uint32_t samples) {
-  SetFieldText(kInterval, samples < 2 ? std::string(kContinuousText) : std::to_string(samples));
+  SetFieldText(kInterval, samples < 2 ? ContinuousText() : std::to_string(samples));
   SetSpinPosition(kIntervalSpin, samples < 2 ? 1 : static_cast<int>(samples));
 }
 
@@ -63,7 +70,7 @@ void CISL5216Page3::UpdateEnables() {
 }
 
 bool CISL5216Page3::TakeControls() {
-  const std::optional<uint32_t> interval = ParseDetectorInterval(FieldText(kInterval));
+  const std::optional<uint32_t> interval = ParseShownInterval(FieldText(kInterval));
   if (!interval) {
     RefuseField(kInterval, kBadInterval);
     return false;
@@ -111,7 +118,7 @@ bool CISL5216Page3::PreTranslateKey(QKeyEvent& key, QWidget* target) {
 }
 
 void CISL5216Page3::ReformatInterval() {
-  const std::optional<uint32_t> interval = ParseDetectorInterval(FieldText(kInterval));
+  const std::optional<uint32_t> interval = ParseShownInterval(FieldText(kInterval));
   if (!interval) return RefuseField(kInterval, kBadInterval);
   ShowInterval(*interval);
 }

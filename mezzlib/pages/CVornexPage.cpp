@@ -136,12 +136,12 @@ std::optional<double> CVornexPage::TakeReal(uint32_t control, Setting setting, c
   return value;
 }
 
-void CVornexPage::FillList(uint32_t id, std::span<const char* const> choices) {
+void CVornexPage::FillList(uint32_t id, choices::ListId list) {
   auto* combo = dynamic_cast<QComboBox*>(Item(id));
   if (!combo) return;
   const QSignalBlocker block(combo);
   combo->clear();
-  for (const char* choice : choices) combo->addItem(QString::fromUtf8(choice));
+  for (const std::string& choice : choices::Items(list)) combo->addItem(QString::fromStdString(choice));
 }
 
 void CVornexPage::SelectListItem(uint32_t id, int index) {

@@ -19,6 +19,7 @@
 #include "common/CSAPrefsSubDlg.h"
 #include "mezzlib/CVORNEX.h"
 #include "mezzlib/SettingsCatalogue.h"
+#include "mezzlib/pages/ChoiceLists.h"
 #include "mezzlib/pages/PageTree.h"
 
 class QSpinBox;
@@ -91,7 +92,7 @@ class __attribute__((visibility("default"))) CVornexPage : public CSAPrefsSubDlg
   std::optional<double> TakeReal(uint32_t control, Setting setting, const RangeContext& context = {});
 
   // Combo boxes: their choices, the chosen index (-1 when none).
-  void FillList(uint32_t id, std::span<const char* const> choices);
+  void FillList(uint32_t id, choices::ListId list);
   void SelectListItem(uint32_t id, int index);
   // The stored choice, unless the user changed the list and has not applied it.
   void ShowStoredChoice(uint32_t id, int index) {

@@ -83,10 +83,10 @@ bool CKESTREL_monitorDlg::OnInitDialog() {
 }
 
 void CKESTREL_monitorDlg::BuildSystemMenu() {
-  m_systemMenu.addAction(QString::fromUtf8("Восстановить"), this, [this] { showNormal(); });
-  m_systemMenu.addAction(QString::fromUtf8("Свернуть"), this, [this] { showMinimized(); });
-  m_systemMenu.addAction(QString::fromUtf8("Развернуть"), this, [this] { showMaximized(); });
-  m_systemMenu.addAction(QString::fromUtf8("Закрыть"), this, [this] { close(); });
+  m_systemMenu.addAction(ui::LoadText(os::ExecutableModule(), 110), this, [this] { showNormal(); });
+  m_systemMenu.addAction(ui::LoadText(os::ExecutableModule(), 111), this, [this] { showMinimized(); });
+  m_systemMenu.addAction(ui::LoadText(os::ExecutableModule(), 112), this, [this] { showMaximized(); });
+  m_systemMenu.addAction(ui::LoadText(os::ExecutableModule(), 113), this, [this] { close(); });
   const QString about = ui::LoadText(os::ExecutableModule(), kAboutMenuText);
   if (about.isEmpty()) return;
   m_systemMenu.addSeparator();
@@ -112,7 +112,7 @@ void CKESTREL_monitorDlg::BuildPageList() {
 void CKESTREL_monitorDlg::AddOwnPages() {
   AddPage(&m_dspAccessPage, Text(12000), nullptr, PageSource::Own, kHelpDspAccess);
   AddPage(&m_dspControlPage, Text(12001), nullptr, PageSource::Own, kHelpDspControl);
-  AddPage(&m_pciMasterPage, "Режим PCI-master", nullptr, PageSource::Own, kHelpPciMaster);
+  AddPage(&m_pciMasterPage, Text(12009), nullptr, PageSource::Own, kHelpPciMaster);
 }
 
 void CKESTREL_monitorDlg::AddTestPages() {

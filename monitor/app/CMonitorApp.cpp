@@ -16,6 +16,7 @@
 #include "monitor/core/CommandLine.h"
 #include "monitor/core/StartUp.h"
 #include "platform/kernel/Pnp.h"
+#include "platform/os/Language.h"
 #include "platform/ui/StringTable.h"
 
 namespace monitor {
@@ -54,6 +55,12 @@ CMonitorApp::Arguments CMonitorApp::ParseArguments(int argc, const char* const* 
         options.grabDir = argv[++i];
       } else {
         arguments.error = "--grab needs a folder";
+      }
+    } else if (argument == "--lang") {
+      if (i + 1 < argc && os::LanguageFromTag(argv[i + 1])) {
+        arguments.language = argv[++i];
+      } else {
+        arguments.error = "--lang needs en or ru";
       }
     } else if (argument.starts_with("--")) {
       arguments.error = "unknown option '" + std::string(argument) + "'";

@@ -27,10 +27,11 @@ class CMonitorApp : public QObject {
     Options options;
     bool help = false;  // --help or -h: print the usage, start nothing
     bool version = false;  // --version: print the version, start nothing
+    std::string language;  // --lang en|ru; empty: the locale's (chosen before anything starts)
     std::string error;  // a malformed option, named; nothing starts
   };
 
-  // The arguments with --grab DIR taken out; the rest is the command line.
+  // The arguments with --grab DIR and --lang L taken out; the rest is the command line.
   // Other "--" options are refused: a mistyped option must not start the
   // program as if it were not there.
   static Arguments ParseArguments(int argc, const char* const* argv);

@@ -14,6 +14,7 @@
 #include "monitor/console/ScriptLines.h"
 #include "monitor/console/Session.h"
 #include "monitor/core/CBoardDevice.h"
+#include "monitor/core/ProgramLanguage.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +28,22 @@ std::vector<std::string> TestNames() {
   std::vector<std::string> names;
   for (const ConsoleTest& test : ConsoleTests()) names.emplace_back(test.name);
   return names;
+}
+
+// The value of --lang L or --lang=L, if given and a language's name.
+std::optional<std::string> LanguageOption(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string value;
+    if (args[i] == "--lang" && i + 1 < args.size()) {
+      value = args[i + 1];
+    } else if (args[i].starts_with("--lang=")) {
+      value = args[i].substr(7);
+    } else {
+      continue;
+    }
+    if (os::LanguageFromTag(value)) return value;
+  }
+  return std::nullopt;
 }
 
 // One parsed command line, every argument checked.
@@ -46,6 +63,9 @@ class Console {
 
   int Run(const std::vector<std::string>& args) {
     const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+    // The language comes first: the help and every message are in it. A bad
+    // name is told by the parser below, in the locale's language.
+    if (const std::optional<std::string> language = LanguageOption(args)) monitor::UseLanguage(*language);
     Line line;
     try {
       line = Parse(args, true);
@@ -103,11 +123,13 @@ class Console {
     app.footer(Text(kProgramFooter));
     std::string board;
     bool json = false;
+    std::string language;
     app.add_option("--board", board, Text(kArgBoard))->type_name("N");
     app.add_flag("--json", json, Text(kArgJson));
     // For the build, which installs its output as the shell's completion; not in the help.
     bool completion = false;
     app.add_flag("--bash-completion", completion)->group("");
+    app.add_option("--lang", language, Text(kArgLang))->type_name("en|ru");
     CommandSet set(app);
     AddBoardCommands(set);
     AddMemoryCommands(set);
@@ -139,6 +161,9 @@ class Console {
       line.script = BashCompletion(app, {{"test", TestNames()}});
       return line;
     }
+    if (!language.empty() && !os::LanguageFromTag(language)) throw UsageError(Format(kMsgBadLanguage, language.c_str()));
+    // A script runs in the language the program started with.
+    if (!language.empty() && !allowScript) throw UsageError(Text(kMsgLanguageInScript));
     if (!board.empty()) line.board = static_cast<int32_t>(NumberArgument("--board", board, 0, kMaxBoard));
     auto [command, build] = set.Chosen();
     if (command.empty()) throw UsageError(Text(kMsgNoCommand));

@@ -8,7 +8,7 @@ namespace console {
 enum ConsoleString : uint32_t {
   // Help.
   kHelpProgram = 13000, kProgramFooter = 13001, kArgBoard = 13002, kArgJson = 13003, kArgHelp = 13004,
-  kArgVersion = 13005,
+  kArgVersion = 13005, kArgLang = 13006,
   kLabelUsage = 13010, kLabelOptionsShort = 13011, kLabelCommand = 13012, kLabelCommandsShort = 13013,
   kLabelPositionals = 13014, kLabelOptions = 13015, kLabelCommands = 13016, kLabelRequired = 13017,
   kHelpInfo = 13020, kExampleInfo = 13021, kHelpRead = 13022, kExampleRead = 13023, kHelpWrite = 13024,
@@ -50,6 +50,7 @@ enum ConsoleString : uint32_t {
   kMsgNotARegularFile = 13334, kMsgFileTooLarge = 13335, kMsgFileNotRead = 13336, kMsgOutputIsLink = 13337,
   kMsgOutputIsFolder = 13338, kMsgOutputNotWritten = 13339, kMsgLineTooLong = 13340, kMsgBlockWraps = 13341,
   kMsgBlockCrossesClass = 13342, kMsgScriptEmpty = 13343, kMsgInternalError = 13344,
+  kMsgBadLanguage = 13345, kMsgLanguageInScript = 13346,
   // The monitor's own messages the console shows too.
   kMsgDeviceInit = 10006, kMsgNotAProgram = 10010, kMsgLoadFailed = 10011,
 };

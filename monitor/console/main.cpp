@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "monitor/console/Console.h"
+#include "monitor/core/ProgramLanguage.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     }
   }
   for (int signal : kStopSignals) std::signal(signal, OnStopSignal);
+  monitor::UseLanguage("");  // the locale's, unless --lang names another
   console::ConsoleIo io;
   io.out = out;
   io.err = stderr;

@@ -36,7 +36,11 @@ constexpr MenuItem kMenu[] = {
     {CHexEdit::kSaveFile, "Save File"},  {CHexEdit::kSaveFileAs, "Save File As ..."},
 };
 
-const std::vector<ui::FileFilter> kFileFilters{{"Все файлы (*.*)", "*.*"}, {"Бинарные файлы (*.bin)", "*.bin"}};
+// The file types of the open and save dialogs, named in the program's table.
+std::vector<ui::FileFilter> FileFilters() {
+  const auto name = [](uint32_t id) { return ui::LoadText(os::ExecutableModule(), id).toStdString(); };
+  return {{name(12803), "*.*"}, {name(12804), "*.bin"}};
+}
 
 }  // namespace
 
@@ -326,7 +330,7 @@ void CHexEdit::FileError() { ui::MessageBoxText(this, 0, "Could not access to fi
 
 void CHexEdit::OpenFile() {
   ui::FileDialogRequest request;
-  request.filters = kFileFilters;
+  request.filters = FileFilters();
   request.initialFolder = InitialFolder();
   request.mustExist = true;
   const auto path = ui::CurrentShell().FileDialog(this, request);
@@ -350,7 +354,7 @@ void CHexEdit::SaveFile(const std::string& path) {
 void CHexEdit::SaveFileAs() {
   ui::FileDialogRequest request;
   request.save = true;
-  request.filters = kFileFilters;
+  request.filters = FileFilters();
   request.initialFolder = InitialFolder();
   const auto path = ui::CurrentShell().FileDialog(this, request);
   if (path) SaveFile(*path);

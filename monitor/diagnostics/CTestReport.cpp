@@ -15,6 +15,7 @@
 
 #include "monitor/diagnostics/Cp1251.h"
 #include "monitor/diagnostics/ReportFolder.h"
+#include "platform/os/Strings.h"
 
 namespace monitor {
 
@@ -28,27 +29,28 @@ constexpr int kChannels = 32;
 // Names tried for a report's file before the writer gives up.
 constexpr int kNameAttempts = 1000;
 
-// The counts lines, one per writer family. Counts that grow with a run are
-// printed whole, in 64 bits.
-constexpr char kSequenceCounts[] =
-    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%llu</span>. "
-    "Протестировано : <span style=\"font-weight: bold;\">%d</span>.</div>";
-constexpr char kMemoryCounts[] =
-    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%lld</span>. "
-    "Протестировано : <span style=\"font-weight: bold;\">%lld</span>.</div>";
-constexpr char kSdramCounts[] =
-    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%lld</span>. "
-    "Протестировано : <span style=\"font-weight: bold;\">%lld</span>.</div>";
-constexpr char kChannelCounts[] =
-    "<div style=\"text-align: left;\">Ошибок : <span style=\"font-weight: bold;\">%lld</span>. "
-    "Протестировано : <span style=\"font-weight: bold;\">%lld\n</span>.</div>";
+// The report's words, from the program's string table (the markup stays here).
+enum ReportString : uint32_t {
+  kReportTitle = 12600, kDateWord = 12601, kTimeWord = 12602, kErrorsWord = 12603, kTestedWord = 12604,
+  kDataHeading = 12605, kChannelErrors = 12606, kAddressWrittenRead = 12607, kCounterPreviousRead = 12608,
+  kAddressPreviousRead = 12609, kCounterExpectedRead = 12610, kAddressExpectedRead = 12611,
+};
 
-constexpr char kSdramLegend[] =
-    "< адрес > : <записано> - <считано>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;< адрес > : <записано> - <считано>\n";
-constexpr char kDdcLegend[] =
-    "<счетчик> : <предыдущие>-<считано>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;< адрес > : <предыдущие>-<считано>\n";
-constexpr char kSkewLegend[] =
-    "<счетчик> : < эталон > - <считано>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;< адрес > : < эталон > - <считано>\n";
+std::string Word(uint32_t id) { return os::LoadString(os::ExecutableModule(), id).value_or(std::string()); }
+
+// The counts line; the counts that grow with a run are printed whole, in
+// 64 bits. The channel reports keep the line break inside their last count.
+std::string CountsLine(long long errors, long long tested, bool breakAfterTested = false) {
+  return os::FormatString("<div style=\"text-align: left;\">%s : <span style=\"font-weight: bold;\">%lld</span>. "
+                          "%s : <span style=\"font-weight: bold;\">%lld%s</span>.</div>",
+                          Word(kErrorsWord).c_str(), errors, Word(kTestedWord).c_str(), tested,
+                          breakAfterTested ? "\n" : "");
+}
+
+// A legend line: the columns of the two entries a line holds.
+std::string Legend(uint32_t left, uint32_t right) {
+  return Word(left) + "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;" + Word(right) + "\n";
+}
 
 // The DSP's entry count, as far as the copied area reaches.
 size_t Clamp(int64_t count, size_t held) {
@@ -92,7 +94,7 @@ class CTestReport::Text {
 
   void Head(const std::string& title, std::time_t now) {
     Put("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html><head>\n");
-    Put("<title>Отчет о тестировании KESTREL-01</title>\n");
+    Put(("<title>" + Word(kReportTitle) + "</title>\n").c_str());
     Put("<meta name=\"author\" content=\"KESTREL monitor, hardware test report of a KESTREL-01 board\">\n");
     Put("</head>\n<body>\n");
     Put("<div style=\"text-align: center;\"><span style=\"font-weight: bold;\">\n");
@@ -101,8 +103,8 @@ class CTestReport::Text {
     Put("<div style=\"text-align: right;\">");
     std::tm t{};
     localtime_r(&now, &t);
-    Format("Дата %02d.%02d.%04d. Время %02d:%02d:%02d.<br>", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,
-           t.tm_min, t.tm_sec);
+    Format("%s %02d.%02d.%04d. %s %02d:%02d:%02d.<br>", Word(kDateWord).c_str(), t.tm_mday, t.tm_mon + 1,
+           t.tm_year + 1900, Word(kTimeWord).c_str(), t.tm_hour, t.tm_min, t.tm_sec);
   }
   void Body() {
     Put(kRule);
@@ -217,7 +219,7 @@ bool CTestReport::WriteSequenceReport(const std::string& title, std::span<const 
   const size_t words = readBack.size();
   Text text(progress_, static_cast<int>(words));
   text.Head(title, made_);
-  text.Format(kSequenceCounts, static_cast<unsigned long long>(errorCount), static_cast<int>(words));
+  text.Put(CountsLine(static_cast<long long>(errorCount), static_cast<int>(words)).c_str());
   text.Body();
   const size_t links = std::min<uint64_t>({errorCount, kSequenceLinks, failList.size()});
   // The first link of each failing word, found once instead of per word.
@@ -232,7 +234,7 @@ bool CTestReport::WriteSequenceReport(const std::string& title, std::span<const 
     text.Format("<a href=\"#link%d\">0x%04X - 0x%04X</a>%s\n", static_cast<int>(i), (startValue + j) & 0xFFFF, read, kNbsp5);
     if (i % 4 == 3) text.Put("<br>\n");
   }
-  text.Put("</samp><br><br>\nДанные<br>");
+  text.Put(("</samp><br><br>\n" + Word(kDataHeading) + "<br>").c_str());
   text.Put(kRule);
   text.Put("<samp><span style=\"font-family: monospace;\">");
   for (size_t i = 0; i < words; ++i) {
@@ -255,7 +257,7 @@ bool CTestReport::WriteMemoryReport(const std::string& title, int64_t wordsTeste
   if (!CreateReportFile()) return false;
   Text text(progress_, ProgressRange(errorCount));
   text.Head(title, made_);
-  text.Format(kMemoryCounts, static_cast<long long>(errorCount), static_cast<long long>(wordsTested));
+  text.Put(CountsLine(errorCount, wordsTested).c_str());
   text.Body();
   text.EntryPairs(entries, Clamp(errorCount, std::min<size_t>(entries.size(), kMemEntries)), baseAddress);
   text.Tail();
@@ -268,9 +270,9 @@ bool CTestReport::WriteSdramReport(const std::string& title, int64_t wordsTested
   const size_t count = Clamp(entryCount, entries.size());
   Text text(progress_, static_cast<int>(count));
   text.Head(title, made_);
-  text.Format(kSdramCounts, static_cast<long long>(errorCount), static_cast<long long>(wordsTested));
+  text.Put(CountsLine(errorCount, wordsTested).c_str());
   text.Body();
-  text.Put(kSdramLegend);
+  text.Put(Legend(kAddressWrittenRead, kAddressWrittenRead).c_str());
   text.Put(kRule);
   text.EntryPairs(entries, count, baseAddress);
   text.Tail();
@@ -279,31 +281,32 @@ bool CTestReport::WriteSdramReport(const std::string& title, int64_t wordsTested
 
 bool CTestReport::WriteDdcReport(const std::string& title, int64_t wordsTested, int64_t errorCount,
                                  int64_t entryCount, std::span<const DspErrorEntry> entries, uint32_t baseAddress) {
-  return WriteChannelReport(title, kDdcLegend, true, wordsTested, errorCount, entryCount, entries, baseAddress);
+  return WriteChannelReport(title, Legend(kCounterPreviousRead, kAddressPreviousRead), true, wordsTested, errorCount, entryCount, entries, baseAddress);
 }
 
 bool CTestReport::WriteSkewReport(const std::string& title, int64_t wordsTested, int64_t errorCount,
                                   int64_t entryCount, std::span<const DspErrorEntry> entries, uint32_t baseAddress) {
-  return WriteChannelReport(title, kSkewLegend, false, wordsTested, errorCount, entryCount, entries, baseAddress);
+  return WriteChannelReport(title, Legend(kCounterExpectedRead, kAddressExpectedRead), false, wordsTested, errorCount, entryCount, entries, baseAddress);
 }
 
-bool CTestReport::WriteChannelReport(const std::string& title, const char* legend, bool ruleAfterLegend,
+bool CTestReport::WriteChannelReport(const std::string& title, const std::string& legend, bool ruleAfterLegend,
                                      int64_t wordsTested, int64_t errorCount, int64_t entryCount,
                                      std::span<const DspErrorEntry> entries, uint32_t baseAddress) {
   if (!CreateReportFile()) return false;
   const size_t count = Clamp(entryCount, entries.size());
   Text text(progress_, static_cast<int>(count));
   text.Head(title, made_);
-  text.Format(kChannelCounts, static_cast<long long>(errorCount), static_cast<long long>(wordsTested));
+  text.Put(CountsLine(errorCount, wordsTested, true).c_str());
   text.Body();
-  text.Put(legend);
+  text.Put(legend.c_str());
   if (ruleAfterLegend) text.Put(kRule);
   for (int c = 0; c < kChannels; ++c) {
     const auto first = std::find_if(entries.begin(), entries.begin() + static_cast<ptrdiff_t>(count),
                                     [c](const DspErrorEntry& e) { return e.channel == static_cast<uint32_t>(c); });
     if (first == entries.begin() + static_cast<ptrdiff_t>(count)) continue;
     text.Put(kRule);
-    text.Format("Ошибки канала %d.\n", c + 1);
+    text.Put(os::FormatString(Word(kChannelErrors).c_str(), c + 1).c_str());
+    text.Put("\n");
     text.Put(kRule);
     for (size_t k = 0; k < count; ++k) {
       const DspErrorEntry& e = entries[k];

@@ -66,7 +66,7 @@ class CTestReport {
  private:
   class Text;
   bool Finish(const Text& text);
-  bool WriteChannelReport(const std::string& title, const char* legend, bool ruleAfterLegend, int64_t wordsTested,
+  bool WriteChannelReport(const std::string& title, const std::string& legend, bool ruleAfterLegend, int64_t wordsTested,
                           int64_t errorCount, int64_t entryCount, std::span<const DspErrorEntry> entries,
                           uint32_t baseAddress);
 

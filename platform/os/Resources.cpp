@@ -56,20 +56,27 @@ ModuleHandle ExecutableModule() {
   return executable;
 }
 
-bool FindResource(ModuleHandle module, std::string_view type, uint32_t id, Resource* out) {
+bool FindResourceIn(ModuleHandle module, std::string_view type, uint32_t id, Language language, Resource* out) {
+  const std::string_view tag = language == Language::kRussian ? "" : LanguageTag(language);
   Registry& registry = TheRegistry();
   std::lock_guard guard(registry.lock);
   for (const auto& [owner, table] : registry.modules) {
     if (owner != module) continue;
     for (size_t i = 0; i < table->count; ++i) {
       const ResourceEntry& entry = table->entries[i];
-      if (entry.id == id && type == entry.type) {
+      if (entry.id == id && type == entry.type && tag == entry.language) {
         *out = Resource{entry.begin, static_cast<size_t>(entry.end - entry.begin)};
         return true;
       }
     }
   }
   return false;
+}
+
+bool FindResource(ModuleHandle module, std::string_view type, uint32_t id, Resource* out) {
+  const Language language = UiLanguage();
+  return (language != Language::kRussian && FindResourceIn(module, type, id, language, out)) ||
+         FindResourceIn(module, type, id, Language::kRussian, out);
 }
 
 ModuleResourceRegistration::ModuleResourceRegistration(ModuleHandle module, const ModuleResourceTable& table)

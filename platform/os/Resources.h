@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/os/Language.h"
+
 extern "C" __attribute__((visibility("hidden"))) void* __dso_handle;
 
 namespace os {
@@ -19,6 +21,7 @@ struct ResourceEntry {
   uint32_t id;
   const unsigned char* begin;
   const unsigned char* end;
+  const char* language;  // "" for the Russian (neutral) resource, else the language's tag ("en")
 };
 
 struct ModuleResourceTable {
@@ -47,8 +50,11 @@ ModuleHandle ProgramModule();
 // __dso_handle, which the C runtime defines privately in every module.
 static inline ModuleHandle ThisModule() { return ModuleFromAddress(&__dso_handle); }
 
-// Finds resource (type, id) in the module. Types compare exactly.
+// Finds resource (type, id) in the module in the process's language, or the
+// Russian one when that language has none. Types compare exactly.
 bool FindResource(ModuleHandle module, std::string_view type, uint32_t id, Resource* out);
+// Finds resource (type, id) of exactly that language, without falling back.
+bool FindResourceIn(ModuleHandle module, std::string_view type, uint32_t id, Language language, Resource* out);
 
 // Held by a module's generated table for as long as the module is loaded.
 class ModuleResourceRegistration {

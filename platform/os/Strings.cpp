@@ -54,20 +54,39 @@ std::optional<std::map<uint32_t, std::string>> ParseStringTable(std::string_view
   return table;
 }
 
-std::optional<std::string> LoadString(ModuleHandle module, uint32_t id) {
+namespace {
+
+// The module's table of that language (empty when it has none), parsed once.
+const std::map<uint32_t, std::string>& Table(ModuleHandle module, Language language) {
   static std::mutex lock;
-  static std::map<ModuleHandle, std::map<uint32_t, std::string>> parsed;
+  static std::map<std::pair<ModuleHandle, Language>, std::map<uint32_t, std::string>> parsed;
   std::lock_guard guard(lock);
-  auto it = parsed.find(module);
+  auto it = parsed.find({module, language});
   if (it == parsed.end()) {
     Resource r;
-    if (!FindResource(module, kStringTableType, kStringTableId, &r)) return std::nullopt;
-    auto table = ParseStringTable({static_cast<const char*>(r.data), r.size}, nullptr);
-    it = parsed.emplace(module, table ? std::move(*table) : std::map<uint32_t, std::string>{}).first;
+    std::optional<std::map<uint32_t, std::string>> table;
+    if (FindResourceIn(module, kStringTableType, kStringTableId, language, &r))
+      table = ParseStringTable({static_cast<const char*>(r.data), r.size}, nullptr);
+    it = parsed.emplace(std::pair{module, language}, table ? std::move(*table) : std::map<uint32_t, std::string>{})
+             .first;
   }
-  const auto found = it->second.find(id);
-  if (found == it->second.end()) return std::nullopt;
+  return it->second;  // entries of a std::map stay where they are
+}
+
+std::optional<std::string> Find(const std::map<uint32_t, std::string>& table, uint32_t id) {
+  const auto found = table.find(id);
+  if (found == table.end()) return std::nullopt;
   return found->second;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadString(ModuleHandle module, uint32_t id) {
+  const Language language = UiLanguage();
+  if (language != Language::kRussian) {
+    if (auto text = Find(Table(module, language), id)) return text;
+  }
+  return Find(Table(module, Language::kRussian), id);
 }
 
 std::string FormatStringV(const char* format, va_list args) {

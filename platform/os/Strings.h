@@ -1,6 +1,6 @@
 #pragma once
 // String tables: a module's user-visible texts, keyed by number. They travel as
-// the module's resource of type "STRINGS", id 1: UTF-8 text, one entry a line,
+// the module's resource of type "STRINGS", id 1 (one per language): UTF-8 text, one entry a line,
 //   <decimal id><TAB><text>
 // with \n, \t and \\ as escapes in the text; blank lines and lines starting
 // with '#' are ignored.
@@ -23,8 +23,8 @@ inline constexpr uint32_t kStringTableId = 1;
 // reason) and makes the result empty.
 std::optional<std::map<uint32_t, std::string>> ParseStringTable(std::string_view text, std::string* error);
 
-// The string with that id in the module's table, or nullopt when the module has
-// no table or the table no such id. Tables are parsed once per module.
+// The string with that id in the module's table of the process's language, else
+// in its Russian table; nullopt when neither has it. Tables are parsed once.
 std::optional<std::string> LoadString(ModuleHandle module, uint32_t id);
 
 // printf-style formatting of a table text (the tables keep the C format rules).

@@ -20,4 +20,9 @@ QTranslator* InstallQtTranslations(QCoreApplication& application, const std::str
   return translator;
 }
 
+QTranslator* InstallQtTranslations(QCoreApplication& application, os::Language language) {
+  if (language == os::Language::kEnglish) return nullptr;
+  return InstallQtTranslations(application, os::LanguageTag(language));
+}
+
 }  // namespace ui

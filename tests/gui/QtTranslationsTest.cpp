@@ -27,17 +27,23 @@ struct Uninstall {
 TEST(QtTranslations, StandardButtonsSpeakTheProgramsLanguage) {
   QtApp();
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (!QFile::exists(folder + "/qtbase_" + ui::kProgramLanguage + ".qm"))
+  if (!QFile::exists(folder + "/qtbase_ru.qm"))
     GTEST_SKIP() << "Qt's translations are not installed (scripts/deps.sh installs them)";
-  const std::unique_ptr<QTranslator, Uninstall> installed(ui::InstallQtTranslations(QtApp(), ui::kProgramLanguage));
+  const std::unique_ptr<QTranslator, Uninstall> installed(ui::InstallQtTranslations(QtApp(), os::Language::kRussian));
   ASSERT_NE(installed, nullptr);
   EXPECT_EQ(CancelText().toStdString(), "Отмена");
 }
 
 TEST(QtTranslations, MissingTranslationsLeaveQtsOwnTexts) {
   QtApp();
-  EXPECT_EQ(ui::InstallQtTranslations(QtApp(), ui::kProgramLanguage, "/nonexistent/translations"), nullptr);
+  EXPECT_EQ(ui::InstallQtTranslations(QtApp(), "ru", "/nonexistent/translations"), nullptr);
   EXPECT_EQ(ui::InstallQtTranslations(QtApp(), "xx"), nullptr) << "a language Qt has no translation for";
+  EXPECT_EQ(CancelText().toStdString(), "Cancel");
+}
+
+TEST(QtTranslations, EnglishKeepsQtsOwnTexts) {
+  QtApp();
+  EXPECT_EQ(ui::InstallQtTranslations(QtApp(), os::Language::kEnglish), nullptr);
   EXPECT_EQ(CancelText().toStdString(), "Cancel");
 }
 

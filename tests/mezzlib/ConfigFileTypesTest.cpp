@@ -8,6 +8,7 @@
 
 #include "mezzlib/ConfigFileTypes.h"
 #include "mezzlib/ConfigRecords.h"
+#include "platform/os/Strings.h"
 
 namespace {
 
@@ -16,14 +17,15 @@ namespace fs = std::filesystem;
 TEST(ConfigFileTypes, FiltersAndDefaultExtensions) {
   const vornex::ConfigFileType& chip = vornex::ChipFileType();
   ASSERT_EQ(chip.open.size(), 3u);
-  EXPECT_STREQ(chip.open[1].description, "Файлы настройки тестовой платы (*.bat)");
+  EXPECT_EQ(os::LoadString(os::ThisModule(), chip.open[1].description), "Файлы настройки тестовой платы (*.bat)");
   EXPECT_STREQ(chip.open[1].pattern, "*.bat");
   ASSERT_EQ(chip.save.size(), 2u);
   EXPECT_STREQ(chip.save[0].pattern, "*.isl");
   EXPECT_STREQ(chip.defaultExtension, "isl");
-  EXPECT_STREQ(vornex::ModuleFileType().open[0].description, "Файлы настройки VORNEX (*.vornex)");
+  EXPECT_EQ(os::LoadString(os::ThisModule(), vornex::ModuleFileType().open[0].description),
+            "Файлы настройки VORNEX (*.vornex)");
   EXPECT_STREQ(vornex::ModuleFileType().defaultExtension, "vornex");
-  EXPECT_STREQ(vornex::ChannelFileType().save[1].description, "Все файлы (*.*)");
+  EXPECT_EQ(os::LoadString(os::ThisModule(), vornex::ChannelFileType().save[1].description), "Все файлы (*.*)");
   EXPECT_STREQ(vornex::ChannelFileType().defaultExtension, "flt");
 }
 

@@ -56,6 +56,15 @@ TEST(CommandLine, GrabIsTakenOutAndTheRestIsTheCommandLine) {
   EXPECT_FALSE(CMonitorApp::ParseArguments(1, plain).options.grabDir);
 }
 
+TEST(CommandLine, LanguageIsTakenOutAndTheRestIsTheCommandLine) {
+  const char* argv[] = {"KESTREL_monitor", "/board", "2", "--lang", "en"};
+  const CMonitorApp::Arguments a = CMonitorApp::ParseArguments(5, argv);
+  EXPECT_EQ(a.language, "en");
+  EXPECT_EQ(a.options.commandLine, "/board 2");
+  const char* plain[] = {"KESTREL_monitor"};
+  EXPECT_EQ(CMonitorApp::ParseArguments(1, plain).language, "") << "the locale's";
+}
+
 TEST(CommandLine, HelpVersionAndMalformedOptionsStartNothing) {
   struct Case {
     std::vector<const char*> argv;
@@ -72,6 +81,9 @@ TEST(CommandLine, HelpVersionAndMalformedOptionsStartNothing) {
       {{"KESTREL_monitor", "--grap", "/tmp/x"}, false, false, "unknown option '--grap'"},
       {{"KESTREL_monitor", "--versions"}, false, false, "unknown option '--versions'"},
       {{"KESTREL_monitor", "/board", "2"}, false, false, ""},
+      {{"KESTREL_monitor", "--lang"}, false, false, "--lang needs en or ru"},
+      {{"KESTREL_monitor", "--lang", "de"}, false, false, "--lang needs en or ru"},
+      {{"KESTREL_monitor", "--lang", "en", "/board", "2"}, false, false, ""},
   };
   for (const Case& c : cases) {
     const CMonitorApp::Arguments o = CMonitorApp::ParseArguments(static_cast<int>(c.argv.size()), c.argv.data());

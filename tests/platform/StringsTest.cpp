@@ -2,6 +2,8 @@
 
 #include "platform/os/Strings.h"
 
+extern "C" os::ModuleHandle ResourceLibraryModule();
+
 namespace {
 
 TEST(StringTable, ParsesIdsTextsAndEscapes) {
@@ -31,7 +33,8 @@ TEST(StringTable, MalformedLinesAreRefusedWithTheirLineNumber) {
 }
 
 TEST(StringTable, LoadStringFromAModuleWithoutATableFindsNothing) {
-  EXPECT_FALSE(os::LoadString(os::ExecutableModule(), 10000));
+  EXPECT_FALSE(os::LoadString(ResourceLibraryModule(), 1)) << "the test library has no table";
+  EXPECT_FALSE(os::LoadString(os::ExecutableModule(), 10000)) << "the executable's table has no such id";
 }
 
 }  // namespace
