@@ -19,46 +19,46 @@ void Close(os::Handle* handle) {
 
 }  // namespace
 
-Board::Board(uint32_t number) : m_number(number) {}
+Board::Board(uint32_t number) : number(number) {}
 
 Board::~Board() {
-  if (m_hDevice != os::kInvalidHandle && m_registerAddress != nullptr) {
+  if (device != os::kInvalidHandle && registerAddress != nullptr) {
     kestrel::ControlRecord reply;
-    if (SendControl(m_hDevice, kestrel::UnmapRegisters, 0, kestrel::kControlRecordShort, &reply)) {
-      m_registerAddress = nullptr;
+    if (SendControl(device, kestrel::UnmapRegisters, 0, kestrel::kControlRecordShort, &reply)) {
+      registerAddress = nullptr;
     } else {
       ReportFailure("XKESTREL error: UnmapRegisters returns %0x.\n");
     }
   }
-  Close(&m_hThread);
+  Close(&thread);
   CloseHandles();
 }
 
 void Board::CloseHandles() {
-  Close(&m_hDevice);
-  Close(&m_hInterruptEvent);
-  Close(&m_hStopEvent);
+  Close(&device);
+  Close(&interruptEvent);
+  Close(&stopEvent);
 }
 
 int32_t Board::Open(const std::shared_ptr<Board>& self) {
   Board& b = *self;
-  b.m_hDevice = OpenBoardInterface(b.m_number).device;
-  b.m_hInterruptEvent = os::CreateEvent(false, false);
-  b.m_hStopEvent = os::CreateEvent(false, false);
-  if (!b.IsOpen() || b.m_hInterruptEvent == os::kInvalidHandle || b.m_hStopEvent == os::kInvalidHandle) {
+  b.device = OpenBoardInterface(b.number).device;
+  b.interruptEvent = os::CreateEvent(false, false);
+  b.stopEvent = os::CreateEvent(false, false);
+  if (!b.IsOpen() || b.interruptEvent == os::kInvalidHandle || b.stopEvent == os::kInvalidHandle) {
     b.CloseHandles();
     return E_FAIL;
   }
   if (b.MapAndConnect() != S_OK) return E_FAIL;
-  auto* start = new (std::nothrow) InterruptThreadStart{b.m_number, b.m_hInterruptEvent, b.m_hStopEvent, self};
-  b.m_hThread = start ? StartInterruptThread(start) : os::kInvalidHandle;
-  if (b.m_hThread == os::kInvalidHandle) {
+  auto* start = new (std::nothrow) InterruptThreadStart{b.number, b.interruptEvent, b.stopEvent, self};
+  b.thread = start ? StartInterruptThread(start) : os::kInvalidHandle;
+  if (b.thread == os::kInvalidHandle) {
     // No thread, no interrupts: a board without one is not usable as opened.
     kestrel::ControlRecord reply;
-    SendControl(b.m_hDevice, kestrel::DisconnectInterrupt, 0, kestrel::kControlRecordShort, &reply);
+    SendControl(b.device, kestrel::DisconnectInterrupt, 0, kestrel::kControlRecordShort, &reply);
     // The register view goes with the handle.
     b.CloseHandles();
-    b.m_registerAddress = nullptr;
+    b.registerAddress = nullptr;
     return E_FAIL;
   }
   return S_OK;
@@ -66,48 +66,47 @@ int32_t Board::Open(const std::shared_ptr<Board>& self) {
 
 int32_t Board::MapAndConnect() {
   kestrel::ControlRecord reply;
-  if (!SendControl(m_hDevice, kestrel::MapRegisters, 0, sizeof reply, &reply)) {
+  if (!SendControl(device, kestrel::MapRegisters, 0, sizeof reply, &reply)) {
     ReportFailure("XKESTREL error: MapRegisters returns %0x.\n");
     CloseHandles();
     return E_FAIL;
   }
-  m_registerAddress = reinterpret_cast<void*>(static_cast<uintptr_t>(reply.viewAddress));
-  if (!SendControl(m_hDevice, kestrel::ConnectInterrupt, static_cast<uint32_t>(m_hInterruptEvent), sizeof reply,
-                   &reply)) {
+  registerAddress = reinterpret_cast<void*>(static_cast<uintptr_t>(reply.viewAddress));
+  if (!SendControl(device, kestrel::ConnectInterrupt, static_cast<uint32_t>(interruptEvent), sizeof reply, &reply)) {
     ReportFailure("XKESTREL error: Connect interrupt returns %0x.\n");
     // The register view goes with the handle.
     CloseHandles();
-    m_registerAddress = nullptr;
+    registerAddress = nullptr;
     return E_FAIL;
   }
-  os::ResetEvent(m_hInterruptEvent);
-  os::ResetEvent(m_hStopEvent);
-  m_configuration = reply.revision;
+  os::ResetEvent(interruptEvent);
+  os::ResetEvent(stopEvent);
+  configuration = reply.revision;
   return S_OK;
 }
 
 void Board::StopInterruptThread() {
-  if (m_hThread == os::kInvalidHandle) return;
-  os::SetEvent(m_hStopEvent);
-  os::WaitForSingleObject(m_hThread, kTeardownWaitMs);
+  if (thread == os::kInvalidHandle) return;
+  os::SetEvent(stopEvent);
+  os::WaitForSingleObject(thread, kTeardownWaitMs);
 }
 
-void Board::SetHandler(InterruptHandler handler) {
-  m_handlerLock.Enter();
-  m_handler = handler;
-  m_handlerLock.Leave();
+void Board::SetHandler(InterruptHandler newHandler) {
+  handlerLock.Enter();
+  handler = newHandler;
+  handlerLock.Leave();
 }
 
 void Board::CallHandler() {
-  m_handlerLock.Enter();
-  if (m_handler != nullptr) {
+  handlerLock.Enter();
+  if (handler != nullptr) {
     try {
-      if (m_handler(0, 0) < 0) m_handler = nullptr;
+      if (handler(0, 0) < 0) handler = nullptr;
     } catch (...) {
-      m_handler = nullptr;
+      handler = nullptr;
     }
   }
-  m_handlerLock.Leave();
+  handlerLock.Leave();
 }
 
 }  // namespace xkestrel

@@ -28,25 +28,25 @@ class Board {
   // Asks the interrupt thread to end and waits for it for a while.
   void StopInterruptThread();
 
-  bool IsOpen() const { return m_hDevice != os::kInvalidHandle; }
+  bool IsOpen() const { return device != os::kInvalidHandle; }
   // Installs a handler (null removes it) once a running one has returned.
   void SetHandler(InterruptHandler handler);
   // Calls the handler, if any, and drops it when it refuses further calls.
   void CallHandler();
 
-  uint32_t m_windowBase = 0;
-  void* m_windowAddress = nullptr;
-  void* m_registerAddress = nullptr;
-  uint32_t m_configuration = 0;
-  InterruptHandler m_handler = nullptr;
-  os::Handle m_hThread = os::kInvalidHandle;
-  os::Handle m_hStopEvent = os::kInvalidHandle;
-  os::Handle m_hInterruptEvent = os::kInvalidHandle;
-  os::CriticalSection m_handlerLock;
-  std::array<uint32_t, 3> m_pinShadow{};  // PCR of McBSP0, McBSP1, McBSP2 as last written
-  os::Handle m_hDevice = os::kInvalidHandle;
+  uint32_t windowBase = 0;
+  void* windowAddress = nullptr;
+  void* registerAddress = nullptr;
+  uint32_t configuration = 0;
+  InterruptHandler handler = nullptr;
+  os::Handle thread = os::kInvalidHandle;
+  os::Handle stopEvent = os::kInvalidHandle;
+  os::Handle interruptEvent = os::kInvalidHandle;
+  os::CriticalSection handlerLock;
+  std::array<uint32_t, 3> pinShadow{};  // PCR of McBSP0, McBSP1, McBSP2 as last written
+  os::Handle device = os::kInvalidHandle;
 
-  const uint32_t m_number;
+  const uint32_t number;
 
  private:
   int32_t MapAndConnect();

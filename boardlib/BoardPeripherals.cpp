@@ -51,7 +51,7 @@ void ReleaseClockPins(const Board& board) {
 // The clock word, least significant byte first, the control byte, and a high
 // pulse on FSX that latches them.
 void SendClockWord(Board& board) {
-  const uint32_t word = ClockWord(board.m_configuration);
+  const uint32_t word = ClockWord(board.configuration);
   for (unsigned shift = 0; shift < 32; shift += 8) SendSerialByte(board, kClockPort, static_cast<uint8_t>(word >> shift));
   SendSerialByte(board, kClockPort, kClockControlByte);
   SetPins(board, kClockPort, kPinsAsOutputs | kPinFrame);

@@ -12,7 +12,7 @@ int32_t Transfer(uint32_t board, uint32_t code, uint32_t dspAddress, uint32_t by
   if (!b) return E_FAIL;
   // The driver would move data through a buffer that is not there.
   if (buffer == nullptr && byteCount != 0) return E_INVALIDARG;
-  if (!xkestrel::SendDma(b->m_hDevice, code, {dspAddress, byteCount, flags}, buffer)) {
+  if (!xkestrel::SendDma(b->device, code, {dspAddress, byteCount, flags}, buffer)) {
     xkestrel::ReportFailure(failure);
     return E_FAIL;
   }

@@ -50,6 +50,6 @@ int32_t XKESTREL_GetConfig(uint32_t board, uint32_t* record) {
   const auto b = BoardTable::Find(board);
   if (!b) return E_FAIL;
   if (record == nullptr) return E_INVALIDARG;
-  record[1] = b->m_configuration;
+  record[1] = b->configuration;
   return S_OK;
 }

@@ -11,10 +11,10 @@
 
 namespace xkestrel {
 
-inline bool HasRegisterView(const Board& board) { return board.m_registerAddress != nullptr; }
+inline bool HasRegisterView(const Board& board) { return board.registerAddress != nullptr; }
 
 inline volatile void* RegisterAt(const Board& board, uint32_t dspAddress) {
-  return static_cast<char*>(board.m_registerAddress) + (dspAddress - boardmap::kRegisterViewBase);
+  return static_cast<char*>(board.registerAddress) + (dspAddress - boardmap::kRegisterViewBase);
 }
 
 inline void WriteRegister(const Board& board, uint32_t dspAddress, uint32_t value) {

@@ -16,7 +16,7 @@ constexpr std::array<uint32_t, kSerialPortCount> kPinControl{
 uint32_t PinControlRegister(unsigned port) { return kPinControl.at(port); }
 
 void SetPins(Board& board, unsigned port, uint32_t value) {
-  board.m_pinShadow.at(port) = value;
+  board.pinShadow.at(port) = value;
   WriteRegister(board, kPinControl.at(port), value);
 }
 
@@ -24,7 +24,7 @@ void SendSerialByte(Board& board, unsigned port, uint8_t byte) {
   if (port >= kSerialPortCount) return;
   // One look-up for the eight bits: this runs for every byte of the FPGA image.
   volatile void* const pcr = RegisterAt(board, kPinControl[port]);
-  uint32_t shadow = board.m_pinShadow[port];
+  uint32_t shadow = board.pinShadow[port];
   for (unsigned bit = 0; bit < 8; ++bit) {
     shadow &= ~kPinClock;
     kio_write32(pcr, shadow);
@@ -33,7 +33,7 @@ void SendSerialByte(Board& board, unsigned port, uint8_t byte) {
     shadow |= kPinClock;
     kio_write32(pcr, shadow);
   }
-  board.m_pinShadow[port] = shadow;
+  board.pinShadow[port] = shadow;
 }
 
 }  // namespace xkestrel

@@ -7,15 +7,15 @@
 int32_t XKESTREL_GetWindows(uint32_t board, void** windowAddress, void** registerAddress) {
   const auto b = xkestrel::BoardTable::Find(board);
   if (!b || windowAddress == nullptr || registerAddress == nullptr) return E_FAIL;
-  *windowAddress = b->m_windowAddress;
-  *registerAddress = b->m_registerAddress;
+  *windowAddress = b->windowAddress;
+  *registerAddress = b->registerAddress;
   return S_OK;
 }
 
 uint32_t XKESTREL_GetWindowBase(uint32_t board) {
   const auto b = xkestrel::BoardTable::Find(board);
   // No window base is this value: bases are multiples of 4 MB.
-  return b ? b->m_windowBase : static_cast<uint32_t>(E_FAIL);
+  return b ? b->windowBase : static_cast<uint32_t>(E_FAIL);
 }
 
 int32_t XKESTREL_MapWindow(uint32_t board, uint32_t dspAddress, void** windowAddress, uint32_t* windowBase) {
@@ -23,14 +23,14 @@ int32_t XKESTREL_MapWindow(uint32_t board, uint32_t dspAddress, void** windowAdd
   if (!b) return E_FAIL;
   if (windowAddress == nullptr || windowBase == nullptr) return E_INVALIDARG;
   kestrel::ControlRecord reply;
-  if (!xkestrel::SendControl(b->m_hDevice, kestrel::MapWindow, dspAddress, kestrel::kControlRecordShort, &reply)) {
+  if (!xkestrel::SendControl(b->device, kestrel::MapWindow, dspAddress, kestrel::kControlRecordShort, &reply)) {
     xkestrel::ReportFailure("KESTREL error: MapWindow returns %0x.\n");
     return E_FAIL;
   }
-  b->m_windowBase = reply.argument;
-  b->m_windowAddress = reinterpret_cast<void*>(static_cast<uintptr_t>(reply.viewAddress));
-  *windowAddress = b->m_windowAddress;
-  *windowBase = b->m_windowBase;
+  b->windowBase = reply.argument;
+  b->windowAddress = reinterpret_cast<void*>(static_cast<uintptr_t>(reply.viewAddress));
+  *windowAddress = b->windowAddress;
+  *windowBase = b->windowBase;
   return S_OK;
 }
 
@@ -38,10 +38,10 @@ int32_t XKESTREL_UnmapWindow(uint32_t board) {
   const auto b = xkestrel::BoardTable::Find(board);
   if (!b) return E_FAIL;
   kestrel::ControlRecord reply;
-  if (!xkestrel::SendControl(b->m_hDevice, kestrel::UnmapWindow, 0, kestrel::kControlRecordShort, &reply)) {
+  if (!xkestrel::SendControl(b->device, kestrel::UnmapWindow, 0, kestrel::kControlRecordShort, &reply)) {
     xkestrel::ReportFailure("KESTREL error: UnmapWindow returns %0x.\n");
     return E_FAIL;
   }
-  b->m_windowAddress = nullptr;
+  b->windowAddress = nullptr;
   return S_OK;
 }

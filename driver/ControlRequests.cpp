@@ -171,7 +171,7 @@ void ServeWriteWords(KestrelDevice& d, kernel::Request* request) {
 
 void ServeControlQueue(kernel::Request* request, void* context) {
   KestrelDevice& d = *static_cast<KestrelDevice*>(context);
-  kernel::PassiveLockGuard state(d.StateLock);
+  kernel::PassiveLockGuard state(d.stateLock);
   // A stopped device has no mappings to serve from: requests fail, and the
   // client may try again once the device is started.
   if (!d.started) return Complete(request, kernel::kStatusDeviceNotReady);

@@ -11,7 +11,7 @@ namespace {
 using namespace c6416::pci;
 using c6416::hostport::kHsrIntSrc;
 
-// Ends the request of the transfer that has no bytes left. DmaLock held.
+// Ends the request of the transfer that has no bytes left. dmaLock held.
 void FinishTransfer(KestrelDevice& d, kernel::DmaTransfer* transfer, NTSTATUS status) {
   WriteRegister(d, PCIMC, 0);
   transfer->Terminate();
@@ -22,7 +22,7 @@ void FinishTransfer(KestrelDevice& d, kernel::DmaTransfer* transfer, NTSTATUS st
   kernel::CompleteRequest(request, status, 0);
 }
 
-// Called by Initiate and Continue with the next segment prepared. DmaLock held.
+// Called by Initiate and Continue with the next segment prepared. dmaLock held.
 void OnDmaReady(kernel::DmaTransfer* transfer, void* context) {
   KestrelDevice& d = *static_cast<KestrelDevice*>(context);
   if (transfer->BytesRemaining() == 0) return FinishTransfer(d, transfer, kernel::kStatusSuccess);
@@ -48,9 +48,9 @@ void StartTransfer(KestrelDevice& d, kernel::Request* request) {
   if (transfer == nullptr) return kernel::CompleteRequest(request, kernel::kStatusBufferTooSmall, 0);
   const auto direction = request->controlCode == IOCTL_KESTREL_DMA_FROM_DSP ? kernel::DmaDirection::FromDevice
                                                                             : kernel::DmaDirection::ToDevice;
-  // The first segment is programmed and the transfer published under DmaLock:
+  // The first segment is programmed and the transfer published under dmaLock:
   // the interrupt of a fast master then finds it when its DPC runs.
-  kernel::SpinLockGuard guard(d.DmaLock);
+  kernel::SpinLockGuard guard(d.dmaLock);
   d.dmaAddress = record.dspAddress;
   d.dmaFlags = record.flags;
   d.dmaRequest = request;
@@ -69,7 +69,7 @@ void StartTransfer(KestrelDevice& d, kernel::Request* request) {
 
 void ServeDmaQueue(kernel::Request* request, void* context) {
   KestrelDevice& d = *static_cast<KestrelDevice*>(context);
-  kernel::PassiveLockGuard state(d.StateLock);
+  kernel::PassiveLockGuard state(d.stateLock);
   if (!d.started) return kernel::CompleteRequest(request, kernel::kStatusDeviceNotReady, 0);
   if (request->controlCode != IOCTL_KESTREL_DMA_FROM_DSP && request->controlCode != IOCTL_KESTREL_DMA_TO_DSP) {
     return kernel::CompleteRequest(request, kernel::kStatusInvalidParameter, 0);
@@ -89,7 +89,7 @@ bool InterruptService(void* context) {
 void DeferredCall(kernel::Dpc*, void* context, uintptr_t, uintptr_t) {
   KestrelDevice& d = *static_cast<KestrelDevice*>(context);
   {
-    kernel::SpinLockGuard guard(d.DmaLock);
+    kernel::SpinLockGuard guard(d.dmaLock);
     if ((ReadRegister(d, PCIMC) & kPcimcStartMask) == 0 && d.currentTransfer) d.currentTransfer->Continue();
   }
   kernel::SpinLockGuard guard(d.EventLock);
@@ -100,7 +100,7 @@ void DeferredCall(kernel::Dpc*, void* context, uintptr_t, uintptr_t) {
 }
 
 void AbandonTransfer(KestrelDevice& d, NTSTATUS status) {
-  kernel::SpinLockGuard guard(d.DmaLock);
+  kernel::SpinLockGuard guard(d.dmaLock);
   if (d.currentTransfer) FinishTransfer(d, d.currentTransfer, status);
 }
 

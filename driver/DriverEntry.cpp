@@ -77,7 +77,7 @@ NTSTATUS DispatchSystemControl(kernel::DeviceObject* device, kernel::Request* re
 }
 
 NTSTATUS Start(KestrelDevice& d, kernel::Request* request) {
-  kernel::PassiveLockGuard state(d.StateLock);
+  kernel::PassiveLockGuard state(d.stateLock);
   if (d.started) return Complete(request, kernel::kStatusSuccess);
   const NTSTATUS status = StartDevice(d, *request->resources, *request->translatedResources);
   if (kernel::NtSuccess(status)) kernel::SetDeviceInterfaceState(d.interfaceLink, true);
@@ -86,7 +86,7 @@ NTSTATUS Start(KestrelDevice& d, kernel::Request* request) {
 
 void Stop(KestrelDevice& d) {
   kernel::SetDeviceInterfaceState(d.interfaceLink, false);
-  kernel::PassiveLockGuard state(d.StateLock);
+  kernel::PassiveLockGuard state(d.stateLock);
   if (d.started) ReleaseDevice(d);
 }
 

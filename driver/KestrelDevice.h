@@ -96,11 +96,11 @@ struct KestrelDevice {
   kernel::PassiveLock MapLock;
   kernel::SpinLock EventLock;
   // Start, stop and removal against the requests being served.
-  kernel::PassiveLock StateLock;
+  kernel::PassiveLock stateLock;
   kernel::RemoveLock removeLock;
-  // The DMA that is in progress; DmaLock covers programming a segment and
+  // The DMA that is in progress; dmaLock covers programming a segment and
   // publishing the transfer, so the DPC never sees half of it.
-  kernel::SpinLock DmaLock;
+  kernel::SpinLock dmaLock;
   kernel::DmaTransfer* currentTransfer = nullptr;
   kernel::Request* dmaRequest = nullptr;
   uint32_t dmaAddress = 0;
