@@ -50,6 +50,16 @@ ls "$XDG_DATA_HOME"/kestrel/Reports/report_*.htm >/dev/null || fail "no report i
 ls "$HOME"/.local/share/kestrel/Reports/report_*.htm >/dev/null || fail "no report in ~/.local/share/kestrel/Reports"
 [ ! -e "$lib/Reports" ] || fail "a report folder was made beside the installed programs"
 
+if ls "$lib"/kestrel.cpython-*.so >/dev/null 2>&1; then
+  step "the Python module from $lib"
+  pth=$tmp/root/usr/lib/python3/dist-packages/kestrel.pth
+  [ "$(cat "$pth")" = /usr/lib/kestrel ] || fail "kestrel.pth does not name /usr/lib/kestrel"
+  # The module binds the libraries, the driver and the model from its own folder.
+  KESTREL_SIM="clock=fast" PYTHONPATH=$lib /usr/bin/python3 -c \
+    'import kestrel; b = kestrel.Board(0); assert b.test("fpga1")["passed"]; b.close()' ||
+    fail "the installed Python module does not run a test"
+fi
+
 step "KESTREL_monitor --grab"
 QT_QPA_PLATFORM=offscreen "$bin/KESTREL_monitor" --grab "$tmp/grab"
 pictures=$(ls "$tmp/grab"/*.png | wc -l)
