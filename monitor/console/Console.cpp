@@ -126,9 +126,6 @@ class Console {
     std::string language;
     app.add_option("--board", board, Text(kArgBoard))->type_name("N");
     app.add_flag("--json", json, Text(kArgJson));
-    // For the build, which installs its output as the shell's completion; not in the help.
-    bool completion = false;
-    app.add_flag("--bash-completion", completion)->group("");
     app.add_option("--lang", language, Text(kArgLang))->type_name("en|ru");
     CommandSet set(app);
     AddBoardCommands(set);
@@ -140,6 +137,12 @@ class Console {
     AddScript(set);
 
     Line line;
+    // For the build, which installs the output as the shell's completion. It is
+    // no option of the parser, so the help stays as it was without it.
+    if (allowScript && args == std::vector<std::string>{"--bash-completion"}) {
+      line.script = BashCompletion(app, {{"test", TestNames()}});
+      return line;
+    }
     try {
       std::vector<std::string> reversed(args.rbegin(), args.rend());
       app.parse(reversed);
@@ -157,10 +160,6 @@ class Console {
       throw UsageError(Format(kMsgBadCommandLine, e.what()));
     }
     line.json = json;
-    if (completion) {
-      line.script = BashCompletion(app, {{"test", TestNames()}});
-      return line;
-    }
     if (!language.empty() && !os::LanguageFromTag(language)) throw UsageError(Format(kMsgBadLanguage, language.c_str()));
     // A script runs in the language the program started with.
     if (!language.empty() && !allowScript) throw UsageError(Text(kMsgLanguageInScript));

@@ -48,7 +48,7 @@ const Tab kTabs[] = {
     {"TestNames", {"test", "isl"}, "isl1\nisl2\nisl3\nisl4\n"},
     {"TestNamesAfterAnother", {"test", "fpga1", "fp"}, "fpga1\nfpga2\n"},
     {"OptionsOfACommand", {"chip", "load", "--c"}, "--channel\n"},
-    {"ProgramOptionsWithoutTheHiddenOne", {"--"}, "--board\n--help\n--json\n--version\n"},
+    {"ProgramOptionsWithoutTheHiddenOne", {"--"}, "--board\n--help\n--json\n--lang\n--version\n"},
     {"ReportsTakeAFolder", {"test", "--reports", "%/s"}, "%/sub\n"},
     {"OutTakesAFile", {"dma", "read", "0", "4", "--out", "%/s"}, "%/samples.a0\n%/sub\n"},
     {"ProgramFileOfLoad", {"load", "%/sa"}, "%/samples.a0\n"},
