@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/FileText.h"
+
 extern char** environ;
 
 namespace kestrel_test {
@@ -30,22 +32,6 @@ struct Outcome {
   std::string out, err;
   std::string Joined() const { return out + "--- stderr\n" + err + "--- status " + std::to_string(status) + "\n"; }
 };
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool HasCyrillic(const std::string& utf8) {
-  // U+0400-U+04FF are the two-byte sequences D0 80 - D3 BF.
-  for (size_t i = 0; i + 1 < utf8.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xD0 && lead <= 0xD3) return true;
-  }
-  return false;
-}
 
 // Replaces every run of text that fits shape ('9' a digit, any other
 // character itself) with mask.
@@ -110,8 +96,8 @@ class LanguageRig : public testing::Test {
     waitpid(pid, &raw, 0);
     Outcome run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    run.out = Slurp(folder_ / "out");
-    run.err = Slurp(folder_ / "err");
+    run.out = testing_support::FileText(folder_ / "out");
+    run.err = testing_support::FileText(folder_ / "err");
     return run;
   }
 
@@ -171,7 +157,9 @@ class RussianTextTest : public LanguageRig, public testing::WithParamInterface<L
 TEST_P(RussianTextTest, EveryTextIsTheOneWrittenBeforeEnglish) {
   for (const TextCase& c : kTextCases) {
     const Outcome run = Kestrel(GetParam(), c.sim, c.args);
-    EXPECT_EQ(run.Joined(), Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".txt"))) << c.name;
+    EXPECT_EQ(run.Joined(),
+              testing_support::FileText(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".txt")))
+        << c.name;
   }
 }
 
@@ -183,7 +171,8 @@ TEST_P(RussianTextTest, ReportsAreTheOnesWrittenBeforeEnglish) {
     ASSERT_EQ(run.status, 1) << run.err;
     ASSERT_EQ(std::distance(fs::directory_iterator(reports), fs::directory_iterator()), 1) << c.name;
     const fs::path report = fs::directory_iterator(reports)->path();
-    EXPECT_EQ(WithoutTimes(Slurp(report)), Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".htm")))
+    EXPECT_EQ(WithoutTimes(testing_support::FileText(report)),
+              testing_support::FileText(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".htm")))
         << c.name;
   }
 }
@@ -207,8 +196,9 @@ using EnglishTextTest = LanguageRig;
 TEST_F(EnglishTextTest, EveryTextIsEnglishAndTheJsonInterfaceStays) {
   for (const TextCase& c : kTextCases) {
     const Outcome run = Kestrel(kEnglish, c.sim, c.args);
-    const std::string golden = Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".txt"));
-    EXPECT_FALSE(HasCyrillic(run.out + run.err)) << c.name << "\n" << run.Joined();
+    const std::string golden =
+        testing_support::FileText(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".txt"));
+    EXPECT_FALSE(testing_support::HasCyrillic(run.out + run.err)) << c.name << "\n" << run.Joined();
     EXPECT_EQ(run.status, GoldenStatus(golden)) << c.name;
     EXPECT_EQ(run.out.empty(), golden.starts_with("--- stderr")) << c.name;
     if (std::find(c.args.begin(), c.args.end(), "--json") == c.args.end()) continue;
@@ -225,8 +215,9 @@ TEST_F(EnglishTextTest, ReportsAreEnglishWindows1251WithCrLf) {
     fs::create_directories(reports);
     const Outcome run = Kestrel(kEnglish, c.sim, {"test", c.test, "--reports", reports.string()});
     ASSERT_EQ(run.status, 1) << run.err;
-    const std::string report = Slurp(fs::directory_iterator(reports)->path());
-    const std::string russian = Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".htm"));
+    const std::string report = testing_support::FileText(fs::directory_iterator(reports)->path());
+    const std::string russian =
+        testing_support::FileText(fs::path(KESTREL_TEST_DATA) / "ru" / (std::string(c.name) + ".htm"));
     // English needs nothing outside ASCII, which Windows-1251 keeps as it is.
     EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](char ch) { return (ch & 0x80) == 0; })) << c.name;
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), std::count(russian.begin(), russian.end(), '\n'))
@@ -240,7 +231,7 @@ TEST_F(EnglishTextTest, ReportsAreEnglishWindows1251WithCrLf) {
 // The option names the language whatever the locale says, and a name it does
 // not know is refused before anything runs.
 TEST_F(EnglishTextTest, TheOptionOverridesTheLocale) {
-  const std::string info = Slurp(fs::path(KESTREL_TEST_DATA) / "ru" / "info.txt");
+  const std::string info = testing_support::FileText(fs::path(KESTREL_TEST_DATA) / "ru" / "info.txt");
   EXPECT_EQ(Kestrel(kEnglish, "", {"--lang", "ru", "info"}).Joined(), info);
   EXPECT_EQ(Kestrel(kEnglish, "", {"--lang=ru", "info"}).Joined(), info);
   const Outcome english = Kestrel({{"LANG", "ru_RU.UTF-8"}}, "", {"info", "--lang", "en"});

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/FileText.h"
+
 namespace kestrel_test {
 namespace {
 
@@ -63,18 +65,12 @@ class ProcessTest : public testing::Test {
     waitpid(pid, &raw, 0);
     Process p;
     p.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    p.out = Slurp(folder_ / "out");
-    p.err = Slurp(folder_ / "err");
+    p.out = testing_support::FileText(folder_ / "out");
+    p.err = testing_support::FileText(folder_ / "err");
     return p;
   }
   Process Kestrel(const std::string& sim, const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null") {
     return Finish(Start(sim, args, stdinFile));
-  }
-  static std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   fs::path folder_;
@@ -140,7 +136,8 @@ TEST_P(StopSignalTest, StopsALoopRunAndEndsWithItsVerdict) {
   const pid_t pid = Start("faults=emifb_stuck_line:1:1", {"--json", "test", "fpga1", "--loop", "0", "--reports", reports.string()});
   // Stopped once a pass has certainly been printed: each is, as it ends.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < limit && Slurp(folder_ / "out").find('\n') == std::string::npos)
+  while (std::chrono::steady_clock::now() < limit &&
+         testing_support::FileText(folder_ / "out").find('\n') == std::string::npos)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   kill(pid, GetParam());
   const Process p = Finish(pid);

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include "tests/kestrel/KestrelRig.h"
+#include "tests/support/FileText.h"
 
 namespace kestrel_test {
 namespace {
@@ -20,13 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kSample2 = std::string(KESTREL_BIN_FOLDER) + "/sample2.a0";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct AnyBytes {
   const char* label;
@@ -124,7 +118,7 @@ TEST_P(FailedOutputTest, LeavesTheEarlierFileAndNoFragmentAndSaysTheBoardWasUsed
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find(GetParam().file), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_EQ(ReadFile(out), "earlier");
+  EXPECT_EQ(testing_support::FileText(out), "earlier");
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1) << "a fragment is left";
 
   // With room the same command replaces the file whole.

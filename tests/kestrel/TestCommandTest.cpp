@@ -13,14 +13,15 @@
 
 #include "monitor/core/CBoardDevice.h"
 #include "monitor/core/StartUp.h"
-#include "monitor/pages/CAsyncTestPage.h"
-#include "monitor/pages/CMemoryTestPage.h"
 #include "monitor/diagnostics/CTestReport.h"
 #include "monitor/diagnostics/Cp1251.h"
 #include "monitor/diagnostics/TestPageRules.h"
+#include "monitor/pages/CAsyncTestPage.h"
+#include "monitor/pages/CMemoryTestPage.h"
 #include "platform/ui/ShellRecorder.h"
 #include "tests/gui/QtApp.h"
 #include "tests/kestrel/KestrelRig.h"
+#include "tests/support/FileText.h"
 
 using namespace monitor;
 
@@ -83,11 +84,6 @@ std::string TimeLine(std::time_t when) {
   return ToCp1251(line).value_or("?");
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST_F(KestrelTest, ReportNeverReplacesOneAlreadyInTheFolderNorInventsATime) {
   sim::BoardConfig board = Board();
   board.faults.emifbStuckLine = sim::StuckLine{0, true};
@@ -107,8 +103,8 @@ TEST_F(KestrelTest, ReportNeverReplacesOneAlreadyInTheFolderNorInventsATime) {
   EXPECT_GE(made, before);
   EXPECT_LE(made, after);
   EXPECT_EQ(report.filename(), CTestReport::FileName(made, made < before + kEarlier ? 1 : 0));
-  EXPECT_NE(Slurp(report).find(TimeLine(made)), std::string::npos);
-  for (const fs::path& file : earlier) EXPECT_EQ(Slurp(file), "earlier") << file;
+  EXPECT_NE(testing_support::FileText(report).find(TimeLine(made)), std::string::npos);
+  for (const fs::path& file : earlier) EXPECT_EQ(testing_support::FileText(file), "earlier") << file;
 }
 
 TEST_F(KestrelTest, LoopKeepsTheTenNewestReportsEachNamedForTheTimeItWasWritten) {
@@ -133,12 +129,12 @@ TEST_F(KestrelTest, LoopKeepsTheTenNewestReportsEachNamedForTheTimeItWasWritten)
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.path() != notes) reports.push_back(entry.path());
   EXPECT_EQ(reports.size(), 10u);
-  EXPECT_EQ(Slurp(notes), "not a report");
+  EXPECT_EQ(testing_support::FileText(notes), "not a report");
   for (const fs::path& report : reports) {
     const std::time_t made = NameTime(report);
     EXPECT_GE(made, before) << report;
     EXPECT_LE(made, after) << report;
-    EXPECT_NE(Slurp(report).find(TimeLine(made)), std::string::npos) << report;
+    EXPECT_NE(testing_support::FileText(report).find(TimeLine(made)), std::string::npos) << report;
   }
   // The newest is the last pass's.
   EXPECT_TRUE(fs::exists(objects[11]["tests"][0]["report"].get<std::string>()));

@@ -14,27 +14,13 @@
 #include "platform/os/Strings.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kResources = KESTREL_RESOURCES;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool HasCyrillic(const std::string& utf8) {
-  // U+0400-U+04FF are the two-byte sequences starting D0-D3.
-  return std::any_of(utf8.begin(), utf8.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0xD0 && byte <= 0xD3;
-  });
-}
 
 // The printf conversions of a text, in order ("%%" included: it must stay
 // one), each as written: flags, width, precision, length and conversion.
@@ -51,7 +37,7 @@ std::vector<std::string> Conversions(const std::string& text) {
 
 std::map<uint32_t, std::string> Table(const fs::path& path) {
   std::string error;
-  auto table = os::ParseStringTable(Slurp(path), &error);
+  auto table = os::ParseStringTable(testing_support::FileText(path), &error);
   EXPECT_TRUE(table) << path << ": " << error;
   return table.value_or(std::map<uint32_t, std::string>{});
 }
@@ -70,7 +56,7 @@ TEST_P(StringTableLanguages, EveryIdHasItsEnglishText) {
       continue;
     }
     EXPECT_FALSE(found->second.empty() && !text.empty()) << id;
-    EXPECT_FALSE(HasCyrillic(found->second)) << id << ": " << found->second;
+    EXPECT_FALSE(testing_support::HasCyrillic(found->second)) << id << ": " << found->second;
     EXPECT_EQ(Conversions(found->second), Conversions(text)) << id << ": " << found->second;
     // Lists and file filters are items between '|': the same items in both.
     EXPECT_EQ(std::count(found->second.begin(), found->second.end(), '|'), std::count(text.begin(), text.end(), '|'))
@@ -83,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, StringTableLanguages, testing::Values("monitor"
 
 ui::DialogTemplate Template(const fs::path& path) {
   std::string error;
-  auto parsed = ui::ParseDialogTemplate(Slurp(path), &error);
+  auto parsed = ui::ParseDialogTemplate(testing_support::FileText(path), &error);
   EXPECT_TRUE(parsed) << path << ": " << error;
   return parsed.value_or(ui::DialogTemplate{});
 }
@@ -107,7 +93,7 @@ TEST_P(DialogLanguages, EveryTemplateHasItsEnglishTexts) {
     EXPECT_EQ(english.id, russian.id) << name;
     EXPECT_EQ(english.styles, russian.styles) << name;
     EXPECT_EQ(english.caption.empty(), russian.caption.empty()) << name;
-    EXPECT_FALSE(HasCyrillic(english.caption)) << name << ": " << english.caption;
+    EXPECT_FALSE(testing_support::HasCyrillic(english.caption)) << name << ": " << english.caption;
     ASSERT_EQ(english.controls.size(), russian.controls.size()) << name;
     for (size_t i = 0; i < russian.controls.size(); ++i) {
       const ui::ControlTemplate& r = russian.controls[i];
@@ -117,7 +103,7 @@ TEST_P(DialogLanguages, EveryTemplateHasItsEnglishTexts) {
       EXPECT_EQ(e.className, r.className) << name << " control " << r.id;
       EXPECT_EQ(e.styles, r.styles) << name << " control " << r.id;
       EXPECT_EQ(e.text.empty(), r.text.empty()) << name << " control " << r.id << ": " << r.text;
-      EXPECT_FALSE(HasCyrillic(e.text)) << name << " control " << r.id << ": " << e.text;
+      EXPECT_FALSE(testing_support::HasCyrillic(e.text)) << name << " control " << r.id << ": " << e.text;
     }
   }
   EXPECT_GT(templates, 0) << folder;
@@ -137,11 +123,11 @@ TEST(HelpLanguages, TheEnglishHelpHasEverySection) {
       found.push_back(html.substr(at + 4, html.find('"', at + 4) - at - 4));
     return found;
   };
-  const std::string russian = Slurp(kResources / "monitor/help/KESTREL_monitor.html");
-  const std::string english = Slurp(kResources / "monitor/help/KESTREL_monitor.en.html");
+  const std::string russian = testing_support::FileText(kResources / "monitor/help/KESTREL_monitor.html");
+  const std::string english = testing_support::FileText(kResources / "monitor/help/KESTREL_monitor.en.html");
   EXPECT_FALSE(anchors(russian).empty());
   EXPECT_EQ(anchors(english), anchors(russian));
-  EXPECT_FALSE(HasCyrillic(english));
+  EXPECT_FALSE(testing_support::HasCyrillic(english));
 }
 
 // The program carries what the files hold: each of its Russian templates

@@ -16,24 +16,18 @@
 
 #include "monitor/diagnostics/CTestReport.h"
 #include "monitor/diagnostics/Cp1251.h"
-#include "monitor/pages/DialogReportProgress.h"
 #include "monitor/diagnostics/ReportFolder.h"
 #include "monitor/diagnostics/SdramTest.h"
 #include "monitor/diagnostics/TestContext.h"
+#include "monitor/pages/DialogReportProgress.h"
 #include "tests/gui/QtApp.h"
+#include "tests/support/FileText.h"
 
 using namespace monitor;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -59,7 +53,7 @@ class TestReportTest : public testing::Test {
   std::string Written() {
     std::string path;
     EXPECT_TRUE(report_->GetReportPath(&path));
-    return ReadFile(path);
+    return testing_support::FileText(path);
   }
   static std::string Cp(const char* utf8) { return ToCp1251(utf8).value_or("?"); }
 
@@ -76,8 +70,8 @@ TEST_F(TestReportTest, ThreeIsolatedFailingWordsMatchTheHandWrittenReport) {
   std::string path;
   ASSERT_TRUE(report_->GetReportPath(&path));
   EXPECT_EQ(fs::path(path).filename(), "report_2026_03_04_05_06_07.htm");
-  const std::string written = ReadFile(path);
-  EXPECT_EQ(written, ReadFile(KESTREL_TEST_DATA "/three_failing_words.htm"));
+  const std::string written = testing_support::FileText(path);
+  EXPECT_EQ(written, testing_support::FileText(KESTREL_TEST_DATA "/three_failing_words.htm"));
   EXPECT_EQ(Count(written, "<a href=\"#link"), 3u);
   EXPECT_EQ(Count(written, "color: rgb(255, 0, 0)"), 6u);
 }
@@ -178,7 +172,7 @@ TEST_F(TestReportTest, FolderThatIsAFileTakesNoReport) {
   EXPECT_FALSE(report_->WriteSequenceReport("x", readBack, {}, 0, 0));
   std::string path;
   EXPECT_FALSE(report_->GetReportPath(&path));
-  EXPECT_EQ(ReadFile((folder_ / "Reports").string()), "not a folder");
+  EXPECT_EQ(testing_support::FileText((folder_ / "Reports").string()), "not a folder");
 }
 
 TEST_F(TestReportTest, TwoReportsOfOneSecondKeepTheirOwnFiles) {
@@ -193,8 +187,8 @@ TEST_F(TestReportTest, TwoReportsOfOneSecondKeepTheirOwnFiles) {
   ASSERT_TRUE(other.GetReportPath(&b));
   EXPECT_EQ(fs::path(a).filename(), "report_2026_03_04_05_06_07.htm");
   EXPECT_EQ(fs::path(b).filename(), "report_2026_03_04_05_06_07_2.htm");
-  EXPECT_NE(ReadFile(a).find(">8</span>"), std::string::npos);
-  EXPECT_NE(ReadFile(b).find(">16</span>"), std::string::npos);
+  EXPECT_NE(testing_support::FileText(a).find(">8</span>"), std::string::npos);
+  EXPECT_NE(testing_support::FileText(b).find(">16</span>"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "Reports"), fs::directory_iterator()), 2);
 }
 
