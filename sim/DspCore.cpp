@@ -55,6 +55,7 @@ void DspCore::DspInt() {
   std::lock_guard lock(mutex_);
   state_ = State::Running;
   ++starts_;
+  started_ = machine::Clock::now();
   program_ = CreateProgramModel(signature, faults_);
   if (program_) thread_ = machine::StartThread(machine::Role::Model, [this] { program_->Run(*this); });
 }
@@ -114,6 +115,11 @@ bool DspCore::Pause(std::chrono::microseconds duration) {
   std::unique_lock lock(mutex_);
   machine::WaitUntil(wake_, lock, Deadline(duration), [this] { return stop_; });
   return !stop_;
+}
+
+machine::TimePoint DspCore::Started() const {
+  std::lock_guard lock(mutex_);
+  return started_;
 }
 
 uint32_t DspCore::TakeHostInterrupts() {

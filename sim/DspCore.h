@@ -48,6 +48,7 @@ class DspCore final : private ProgramContext {
   bool Wait(std::chrono::microseconds timeout) override;
   bool Pause(std::chrono::microseconds duration) override;
   uint32_t TakeHostInterrupts() override;
+  machine::TimePoint Started() const override;
   void Stop();
   bool OnModelThread() const;
 
@@ -60,6 +61,7 @@ class DspCore final : private ProgramContext {
   bool stop_ = false;
   uint32_t pendingInterrupts_ = 0;
   uint64_t starts_ = 0, interrupts_ = 0;
+  machine::TimePoint started_{};
   std::unique_ptr<ProgramModel> program_;
   std::thread thread_;
   std::mutex controlMutex_;  // serialises reset and start against each other

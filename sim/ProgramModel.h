@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/clock/MachineClock.h"
 #include "sim/SimConfig.h"
 
 namespace sim {
@@ -47,6 +48,11 @@ class ProgramContext {
   virtual bool Pause(std::chrono::microseconds duration) = 0;
   // Host interrupts received since the last call.
   virtual uint32_t TakeHostInterrupts() = 0;
+  // The board time DSPINT started the program at. A program's own timing
+  // counts from here, not from when its thread first got the CPU: the host
+  // saw the start done and must not find the program behind. A context that
+  // does not note starts counts from now.
+  virtual machine::TimePoint Started() const { return machine::Clock::now(); }
 
  protected:
   ~ProgramContext() = default;

@@ -24,7 +24,7 @@ void CounterDemoProgram::Run(ProgramContext& context) {
     context.WriteWord(kInterruptsRaised, ++raised);
     context.RaiseHostInterrupt();
   };
-  auto nextTick = Clock::now() + tick;
+  auto nextTick = context.Started() + tick;
   for (;;) {
     const auto now = Clock::now();
     if (now < nextTick) {

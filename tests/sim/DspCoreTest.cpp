@@ -7,6 +7,7 @@
 #include "sim/Inspector.h"
 #include "sim/ProgramSignature.h"
 #include "tests/sim/BoardBus.h"
+#include "tests/support/ClockMode.h"
 #include "tests/sim/TestHost.h"
 
 namespace {
@@ -63,6 +64,22 @@ TEST_F(DspCoreTest, DemonstrationCountersRunAndCountInterrupts) {
 
   const uint32_t before = bus_.Read32(CounterDemoProgram::kCounter);
   EXPECT_TRUE(simtest::Eventually([&] { return bus_.Read32(CounterDemoProgram::kCounter) > before; }));
+}
+
+// The program counts from the start the host saw, not from when its thread
+// first ran: after the host has waited N ticks of board time, N are counted.
+// Several starts, because a late thread start shows only now and then.
+TEST_F(DspCoreTest, CountsFromTheStartTheHostSaw) {
+  testing_support::ClockMode fast(machine::Mode::Fast);
+  for (int start = 0; start < 10; ++start) {
+    Load(true);
+    bus_.WritePort(4, 2);
+    machine::SleepFor(500ms);
+    const uint32_t counted = bus_.Read32(CounterDemoProgram::kCounter);
+    EXPECT_GE(counted, 500u) << "start " << start;
+    EXPECT_LT(counted, 510u) << "start " << start;
+  }
+  bus_.WritePort(4, 1);
 }
 
 TEST_F(DspCoreTest, WarmResetStopsTheProgram) {
