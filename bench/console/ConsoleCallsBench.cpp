@@ -20,7 +20,7 @@ constexpr size_t kDmaBytes = 16 << 20;
 
 console::Session& TheSession() {
   static std::atomic<bool> never{false};
-  static auto* session = new console::Session(0, LibraryFiles{}, never, nullptr);
+  static auto* session = new console::Session(0, monitor::LibraryFiles{}, never, nullptr);
   session->Device();
   return *session;
 }
@@ -34,7 +34,7 @@ BENCHMARK(BM_ReadOneWord);
 void BM_DmaRead16MiB(benchmark::State& state) {
   console::Session& session = TheSession();
   for (auto _ : state)
-    benchmark::DoNotOptimize(console::RunDmaTransfer(session, DmaTransfer::Direction::kFromDsp, kSdram,
+    benchmark::DoNotOptimize(console::RunDmaTransfer(session, monitor::DmaTransfer::Direction::kFromDsp, kSdram,
                                                      std::vector<uint8_t>(kDmaBytes)));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDmaBytes));
 }
