@@ -13,7 +13,8 @@
 #   LOAD_FAULTS="fifo_drop:100" ...                  other faults to compare
 #   LOAD_WINDOW=60 LOAD_SHOTS=DIR ...                 also the ADC and filter pages in
 #                                                     a real window (Xvfb) for 60 s each,
-#                                                     a screenshot of each kept in DIR
+#                                                     a screenshot and the monitor's log
+#                                                     of each kept in DIR
 set -u
 
 BIN=${1:-build/release/bin}
@@ -141,7 +142,7 @@ for pressed in (1, 0):
 PY
     sleep "$WINDOW_SECONDS"
     DISPLAY=":$display" import -window root "$shot" 2>/dev/null
-    [ -n "$SHOTS" ] && mkdir -p "$SHOTS" && cp "$shot" "$SHOTS/"
+    [ -n "$SHOTS" ] && mkdir -p "$SHOTS" && cp "$shot" "$log" "$SHOTS/"
     if grep -q -e "10008" -e "10006" "$log"; then
       fail "the $name page in a window showed: $(grep -e 10008 -e 10006 "$log" | head -3)"
     else

@@ -18,6 +18,7 @@ struct ThreadState {
   TimePoint deadline = kNever;
   int64_t touched = 0;  // wall time this thread last ran clock code
   int64_t dueSince = 0;  // wall time a timed wait ran out, while it has not ended
+  int64_t lead = 0;      // how far the clock may still run past this thread's run-out waits
 };
 }  // namespace detail
 
@@ -32,6 +33,16 @@ using Nanos = std::chrono::nanoseconds;
 constexpr int64_t kSlack = 2'000'000;
 // A model thread that has not run for this long is blocked, not starved.
 constexpr int64_t kMaxHold = 1'000'000'000;
+// A model thread whose timed wait has run out holds the clock at the wait's
+// end plus the lead it has saved: the clock runs on over the moment the
+// thread takes to wake, as long as the lead lasts. Each run past such a
+// wait spends lead, and every stretch of machine time saves a quarter of it
+// again, up to the slack. A model starved for the CPU therefore never looks
+// more than a third slower than the board (plus the slack) however many short
+// waits its work is made of, while an idle machine never runs out of lead.
+// A slack for every wait instead let a program of many 5 us pauses (the ADC
+// program polling its FIFO) take over 100 ms of board time on a busy PC.
+constexpr int64_t kLeadSaving = 4;
 // Fast mode wakes timed waiters from another thread without their lock; a
 // wake lost in the moment before they block costs at most this much.
 constexpr Nanos kFastSlice = std::chrono::milliseconds(2);
@@ -52,36 +63,62 @@ struct Machine {
   std::atomic<Mode> mode{Mode::Real};
   std::atomic<bool> pinned{false};
 
+  // The wall time from which a model thread in a timed wait is due: when its
+  // deadline came, or will come at the pace of the wall clock.
+  int64_t DueFromLocked(const ThreadState& t) const {
+    const int64_t deadline = t.deadline.time_since_epoch().count();
+    return deadline > time ? lastWall + (deadline - time) : t.dueSince;
+  }
+
   // Moves machine time on to the wall time `wall`, except past the hold of a
   // running model thread: its last touch plus the slack. Work the model does
   // between touches takes no board time (the board would do it in a moment),
   // so the host never sees a block of it late, however long it takes the PC.
   // A model thread whose timed wait has run out is due as much as a running
-  // one: it holds the clock from the moment its deadline came.
+  // one: it holds the clock from the moment its deadline came, plus its lead.
   void AdvanceLocked(int64_t wall) {
     int64_t hold = INT64_MAX;
     for (ThreadState* t : threads) {
       if (t->role != Role::Model) continue;
       int64_t since;  // wall time from which the thread has been due
+      int64_t grace = kSlack;
       if (!t->waiting) {
         if (wall - t->touched <= kSlack) continue;
         since = t->touched;
       } else if (t->deadline != kNever) {
-        const int64_t deadline = t->deadline.time_since_epoch().count();
-        since = deadline > time ? lastWall + (deadline - time) : t->dueSince;
+        since = DueFromLocked(*t);
+        grace = t->lead;
       } else {
         continue;
       }
-      hold = std::min(hold, std::max(since, wall - kMaxHold) + kSlack);
+      hold = std::min(hold, std::max(since, wall - kMaxHold) + grace);
     }
     const int64_t reach = std::min(wall, hold);
     const int64_t before = time;
-    if (reach > lastWall) time += reach - lastWall;
+    if (reach > lastWall) {
+      KeepLeadLocked(reach);
+      time += reach - lastWall;
+    }
     for (ThreadState* t : threads) {
       const int64_t deadline = t->deadline.time_since_epoch().count();
       if (t->waiting && deadline > before && deadline <= time) t->dueSince = lastWall + (deadline - before);
     }
     lastWall = std::max(lastWall, wall);
+  }
+
+  // The clock moves on to the wall time `reach`: a waiting model thread due
+  // before that spends the lead it runs past; every model thread saves a
+  // share of the stretch.
+  void KeepLeadLocked(int64_t reach) {
+    const int64_t stretch = reach - lastWall;
+    for (ThreadState* t : threads) {
+      if (t->role != Role::Model) continue;
+      if (t->waiting && t->deadline != kNever) {
+        const int64_t past = reach - std::max(DueFromLocked(*t), lastWall);
+        if (past > 0) t->lead = std::max<int64_t>(0, t->lead - past);
+      }
+      t->lead = std::min(kSlack, t->lead + stretch / kLeadSaving);
+    }
   }
 
   // Brings the clock up to date and notes that `self` runs now.
@@ -179,6 +216,7 @@ ThreadState* Reserve(Role role) {
   std::lock_guard lock(m.mutex);
   auto* state = new ThreadState;
   state->role = role;
+  state->lead = kSlack;
   m.AdvanceLocked(WallNanos());
   state->touched = WallNanos();
   m.threads.push_back(state);
@@ -221,12 +259,17 @@ Clock::duration EnterWait(Waker& waker, TimePoint deadline) {
   return m.EnterWaitLocked(SelfLocked(m), nullptr, &waker, deadline);
 }
 
+// The clock is brought up to date before the thread counts as running: the
+// time it took the thread to get the CPU back after its wait ran out is held
+// as it would be had another thread looked at the clock meanwhile.
 void LeaveWait() {
   Machine& m = TheMachine();
   std::lock_guard lock(m.mutex);
   ThreadState* self = SelfLocked(m);
+  const int64_t wall = WallNanos();
+  m.AdvanceLocked(wall);
   if (self->waiting) m.WakeLocked(self);
-  m.TouchLocked(self);
+  Touch(*self, wall);
 }
 
 }  // namespace detail

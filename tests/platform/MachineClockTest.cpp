@@ -8,6 +8,7 @@
 #include <mutex>
 #include <semaphore>
 #include <thread>
+#include <vector>
 
 #include "platform/os/Sync.h"
 #include "tests/support/ClockMode.h"
@@ -185,6 +186,49 @@ TEST(MachineClock, AStallBecomesLagNotAJump) {
   const auto machineSpan = machine::Clock::now() - machineStart;
   const auto wallSpan = std::chrono::steady_clock::now() - wallStart;
   EXPECT_LE(machineSpan, wallSpan - 90ms);
+}
+
+// Many short waits of a model thread that gets the CPU late each time (the
+// ADC program polling its FIFO on a busy PC) do not add up: the clock runs
+// past each run-out wait only on the lead the thread saved, so the board time
+// they take stays near their own length. A slack per wait made 20 waits of
+// 0.5 ms with 3 ms stalls take about 50 ms. Only rounds whose wait the host
+// caught (it took the lock before the wait ended) are stalled and counted.
+TEST(MachineClock, AStarvedModelsShortWaitsDoNotAddUp) {
+  constexpr int kStalls = 20;
+  std::mutex cpu;
+  std::condition_variable never;
+  std::atomic<int> entered{0}, left{0};
+  std::atomic<bool> done{false};
+  machine::Clock::duration stalledSpan{};  // written by the model thread, read after the join
+  std::vector<int> stalled;                // rounds the host stalled, guarded by cpu
+  std::thread model = machine::StartThread(machine::Role::Model, [&] {
+    for (int r = 1; !done; ++r) {
+      std::unique_lock lock(cpu);
+      entered = r;
+      const auto before = machine::Clock::now();
+      machine::WaitFor(never, lock, 500us, [] { return false; });
+      if (!stalled.empty() && stalled.back() == r) stalledSpan += machine::Clock::now() - before;
+      left = r;
+    }
+  });
+  int caught = 0;
+  for (int r = 1; caught < kStalls && r < 2000; ++r) {
+    while (entered < r) std::this_thread::yield();
+    std::unique_lock holding(cpu);
+    if (left >= r) continue;  // the wait ended before the host had the lock
+    stalled.push_back(r);
+    ++caught;
+    // The host looks at the clock while the model thread cannot run.
+    for (const auto until = std::chrono::steady_clock::now() + 3ms; std::chrono::steady_clock::now() < until;) {
+      machine::Clock::now();
+      std::this_thread::sleep_for(100us);
+    }
+  }
+  done = true;
+  model.join();
+  ASSERT_EQ(caught, kStalls);
+  EXPECT_LT(stalledSpan, 35ms) << std::chrono::duration<double, std::milli>(stalledSpan).count();
 }
 
 }  // namespace
