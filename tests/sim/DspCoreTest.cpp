@@ -7,8 +7,8 @@
 #include "sim/Inspector.h"
 #include "sim/ProgramSignature.h"
 #include "tests/sim/BoardBus.h"
-#include "tests/support/ClockMode.h"
 #include "tests/sim/TestHost.h"
+#include "tests/support/ClockMode.h"
 
 namespace {
 
