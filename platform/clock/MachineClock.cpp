@@ -266,10 +266,8 @@ void LeaveWait() {
   Machine& m = TheMachine();
   std::lock_guard lock(m.mutex);
   ThreadState* self = SelfLocked(m);
-  const int64_t wall = WallNanos();
-  m.AdvanceLocked(wall);
+  m.TouchLocked(self);
   if (self->waiting) m.WakeLocked(self);
-  Touch(*self, wall);
 }
 
 }  // namespace detail
