@@ -181,6 +181,8 @@ TEST_F(DriverStack, InterruptsBeforeTheDpcRunsMergeIntoOneCall) {
   Control(h, kGate, 0);
   WaitFor([&] { return StatsOf(h).dpc == 3; });
   kernel::FlushQueuedDpcs();
+  // The last service routine may still be counting when its DPC has run.
+  WaitFor([&] { return StatsOf(h).isr == 5; });
   const Stats stats = StatsOf(h);
   EXPECT_EQ(stats.isr, 5u) << "every interrupt reaches the service routine";
   EXPECT_EQ(stats.dpc, 3u) << "the three raised while the DPC was held merge into one";
