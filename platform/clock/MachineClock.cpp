@@ -138,21 +138,43 @@ struct Machine {
     ++running;
   }
 
-  // Every thread waits: move on to the earliest deadline and wake its waiters.
+  // Every thread waits: move on to the earliest deadline and wake the waiters
+  // due by then. Model threads go first: host threads due too wake when those
+  // wait again, as they would be held anyway (HostHeldLocked).
   void JumpLocked() {
     TimePoint earliest = kNever;
     for (ThreadState* t : threads)
       if (t->waiting) earliest = std::min(earliest, t->deadline);
     if (earliest == kNever) return;  // only an outside event can end these waits
     time = std::max(time, earliest.time_since_epoch().count());
+    const auto due = [this](const ThreadState* t) { return t->waiting && t->deadline <= NowLocked(); };
+    const bool modelDue =
+        std::any_of(threads.begin(), threads.end(), [&](const ThreadState* t) { return t->role == Role::Model && due(t); });
     for (ThreadState* t : threads) {
-      if (!t->waiting || t->deadline > earliest) continue;
+      if (!due(t) || (modelDue && t->role != Role::Model)) continue;
       std::condition_variable* cv = t->cv;
       Waker* waker = t->waker;
       WakeLocked(t);
       if (cv) cv->notify_all();
       if (waker) waker->Wake();
     }
+  }
+
+  // On the fast clock a host thread whose deadline has come waits on while a
+  // model thread runs, or its timed wait has run out and not yet ended: the
+  // board has done the work due by a moment when the host looks at it (a
+  // counter's 500th tick at 500 ms), however late the PC gives the model
+  // thread the CPU. Real time keeps its slack and lead instead, so that the
+  // board runs at the wall clock's pace. At most kMaxHold, as in
+  // AdvanceLocked: a model thread kept off that long is stuck.
+  bool HostHeldLocked(const ThreadState& self) const {
+    if (self.role != Role::Host || mode != Mode::Fast) return false;
+    const int64_t wall = WallNanos();
+    return std::any_of(threads.begin(), threads.end(), [&](const ThreadState* t) {
+      if (t->role != Role::Model) return false;
+      if (!t->waiting) return wall - t->touched < kMaxHold;
+      return t->deadline <= NowLocked() && wall - t->dueSince < kMaxHold;
+    });
   }
 
   // A thread in a loop's wait that runs clock code is running again.
@@ -164,7 +186,7 @@ struct Machine {
     EndLoopWaitLocked(self);
     TouchLocked(self);
     const TimePoint now = NowLocked();
-    if (now >= deadline) return Clock::duration::zero();
+    if (now >= deadline && !HostHeldLocked(*self)) return Clock::duration::zero();
     // A loop about to block may not have seen what was posted to it yet: it
     // stays running until its next pass has handled that.
     if (waker && std::exchange(self->kicked, false)) return Clock::duration::zero();
@@ -177,7 +199,8 @@ struct Machine {
     if (!self->waiting) return Clock::duration::zero();  // the jump reached this deadline
     if (deadline == kNever) return Clock::duration::max();
     // Machine time runs no faster than the wall clock, so this never oversleeps.
-    const Clock::duration left = deadline - now;
+    // A held host thread's deadline has passed: it waits a slice at a time.
+    const Clock::duration left = deadline > now ? deadline - now : kFastSlice;
     return mode == Mode::Fast ? std::min<Clock::duration>(left, kFastSlice) : left;
   }
 };

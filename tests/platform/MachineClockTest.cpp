@@ -130,6 +130,34 @@ TEST(MachineClock, FastTimeWaitsForAThreadThatRuns) {
   worker.join();
 }
 
+void SleepUntil(machine::TimePoint deadline) {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::unique_lock lock(mutex);
+  machine::WaitUntil(cv, lock, deadline, [] { return false; });
+}
+
+// On the fast clock the host sees at its deadline the work the model had due
+// by then, though the model thread gets the CPU a moment late (less than any
+// slack of the real clock): a counter's tick at 500 ms is counted when the
+// host looks at 500 ms, whichever thread the PC runs first.
+TEST(MachineClock, FastTimeShowsTheHostTheWorkDueAtItsDeadline) {
+  ClockMode scoped(machine::Mode::Fast);
+  for (int round = 0; round < 10; ++round) {
+    const auto due = machine::After(10ms);
+    std::atomic<bool> done{false};
+    std::thread model = machine::StartThread(machine::Role::Model, [&] {
+      SleepUntil(due);
+      std::this_thread::sleep_for(1ms);  // the CPU comes late, in wall time
+      done = true;
+      SleepUntil(due + 1ms);
+    });
+    SleepUntil(due);
+    EXPECT_TRUE(done) << "round " << round;
+    model.join();
+  }
+}
+
 // A model thread that has work but no CPU holds the clock: a host sleep that
 // began before it stalled ends only after it has run again. The test keeps
 // the model thread off with a lock it holds for a while of wall time: in the
