@@ -148,8 +148,8 @@ struct Machine {
     if (earliest == kNever) return;  // only an outside event can end these waits
     time = std::max(time, earliest.time_since_epoch().count());
     const auto due = [this](const ThreadState* t) { return t->waiting && t->deadline <= NowLocked(); };
-    const bool modelDue =
-        std::any_of(threads.begin(), threads.end(), [&](const ThreadState* t) { return t->role == Role::Model && due(t); });
+    const bool modelDue = std::any_of(threads.begin(), threads.end(),
+                                      [&](const ThreadState* t) { return t->role == Role::Model && due(t); });
     for (ThreadState* t : threads) {
       if (!due(t) || (modelDue && t->role != Role::Model)) continue;
       std::condition_variable* cv = t->cv;
