@@ -189,7 +189,12 @@ struct Machine {
     if (now >= deadline && !HostHeldLocked(*self)) return Clock::duration::zero();
     // A loop about to block may not have seen what was posted to it yet: it
     // stays running until its next pass has handled that.
-    if (waker && std::exchange(self->kicked, false)) return Clock::duration::zero();
+    // Its loop is woken too, so that it does not block while the clock counts
+    // it as running (the post may have been handled already).
+    if (waker && std::exchange(self->kicked, false)) {
+      waker->Wake();
+      return Clock::duration::zero();
+    }
     self->waiting = true;
     self->cv = cv;
     self->waker = waker;
@@ -315,12 +320,19 @@ void MarkRunning(ThreadId thread) {
   std::lock_guard lock(m.mutex);
   m.AdvanceLocked(WallNanos());
   // Looked up rather than trusted: the thread may have ended since. Only a
-  // loop's wait ends: a condition variable's ends by its own notify. A thread
-  // not in a loop's wait is kicked, so that its loop's next wait is skipped.
+  // loop's wait ends: a condition variable's ends by its own notify. The loop
+  // is woken as well, so that the thread runs a pass while it counts as
+  // running, whether or not the post has woken it already. A thread not in a
+  // loop's wait is kicked, so that its loop's next wait is skipped.
   for (ThreadState* t : m.threads) {
     if (t != thread) continue;
-    if (t->waiting && t->waker) m.WakeLocked(t);
-    else t->kicked = true;
+    if (t->waiting && t->waker) {
+      Waker* waker = t->waker;
+      m.WakeLocked(t);
+      waker->Wake();
+    } else {
+      t->kicked = true;
+    }
   }
 }
 

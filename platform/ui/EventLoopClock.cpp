@@ -9,6 +9,7 @@
 #include <atomic>
 #include <set>
 
+#include "platform/ui/QueuedPosts.h"
 #include "platform/ui/TimerTable.h"
 
 namespace ui {
@@ -54,8 +55,11 @@ class LoopClock final : public machine::Waker {
       posted |= table->PostDue(now);
       next = std::min(next, table->NextDue());
     }
-    // A posted tick wakes the loop at once; it does not wait.
-    if (!posted) machine::detail::EnterWait(*this, next);
+    // A posted tick wakes the loop at once; it does not wait. Nor does a
+    // message still queued: the loop runs another pass for it.
+    if (posted) return;
+    if (detail::QueuedPostsOfThisThread().load() > 0) return Wake();
+    machine::detail::EnterWait(*this, next);
   }
 
   QPointer<QAbstractEventDispatcher> hooked_;  // read on this thread only
