@@ -1,10 +1,9 @@
 #include "platform/kernel/Interrupt.h"
 
-#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -24,65 +23,138 @@ struct InterruptConnection {
 
 namespace {
 
+// The PC the driver runs on has two processors: one still serves interrupts
+// while the other runs a long DPC.
+constexpr size_t kProcessors = 2;
+
+// Set on the processor threads: a DPC queued there by a service routine runs
+// on the same thread right after it, so nobody else needs waking.
+thread_local bool tOnProcessor = false;
+
 struct Line {
   std::set<size_t> asserting;  // sources that hold the line asserted
   uint64_t changes = 0;        // bumped on every edge and connection change
+  // An interrupt nobody claims stays pending until something changes on the
+  // line, rather than spinning a processor.
+  uint64_t unclaimedAt = ~uint64_t{0};
   std::vector<InterruptConnection*> connections;
   bool inService = false;
+
+  bool Pending() const { return !inService && !asserting.empty() && !connections.empty() && changes != unclaimedAt; }
+};
+
+struct Processor {
+  std::condition_variable wake;
+  bool idle = false;
+  uint64_t idleSince = 0;  // for waking the one idle the shortest time
   std::thread thread;
 };
 
-struct InterruptController {
-  std::mutex lock;
-  std::condition_variable changed;
-  std::map<uint32_t, std::unique_ptr<Line>> lines;
-  bool stopping = false;
+}  // namespace
 
-  void Serve(Line& line) {
+struct Processors {
+  std::mutex lock;
+  std::condition_variable settled;  // a service routine or a DPC has ended
+  std::map<uint32_t, Line> lines;   // nodes stay put: lines are never erased
+  std::deque<Dpc*> dpcs;
+  bool dpcRunning = false;  // DPCs run one at a time
+  bool stopping = false;
+  uint64_t idleCount = 0;
+  std::array<Processor, kProcessors> processors;
+
+  Processors() {
+    for (Processor& p : processors) p.thread = machine::StartThread(machine::Role::Host, [this, &p] { Run(p); });
+  }
+
+  Line* PendingLineLocked() {
+    for (auto& [number, line] : lines)
+      if (line.Pending()) return &line;
+    return nullptr;
+  }
+  bool DpcReadyLocked() const { return !dpcRunning && !dpcs.empty(); }
+
+  // Picks the processor that went idle last (its caches are warm, and it is
+  // usually the one that just handed work to the board); the caller notifies
+  // it after letting the lock go, so that it does not wake only to block.
+  Processor* TakeIdleLocked() {
+    Processor* chosen = nullptr;
+    for (Processor& p : processors)
+      if (p.idle && (!chosen || p.idleSince > chosen->idleSince)) chosen = &p;
+    if (chosen) chosen->idle = false;
+    return chosen;
+  }
+
+  // An idle processor takes an asserted line first, then a queued DPC.
+  void Run(Processor& self) {
+    tOnProcessor = true;
     std::unique_lock guard(lock);
-    uint64_t unclaimedAt = ~uint64_t{0};
     for (;;) {
-      machine::WaitUntil(changed, guard, machine::kNever, [&] {
-        return stopping || (!line.asserting.empty() && !line.connections.empty() && line.changes != unclaimedAt);
-      });
+      Line* line = nullptr;
+      self.idle = true;
+      self.idleSince = ++idleCount;
+      machine::WaitUntil(self.wake, guard, machine::kNever,
+                         [&] { return stopping || (line = PendingLineLocked()) != nullptr || DpcReadyLocked(); });
+      self.idle = false;
       if (stopping) return;
-      const uint64_t seen = line.changes;
-      const std::vector<InterruptConnection*> connections = line.connections;
-      line.inService = true;
-      guard.unlock();
-      bool claimed = false;
-      {
-        ScopedIrql level(Irql::Device);
-        for (InterruptConnection* c : connections) {
-          if (c->routine(c->context)) {
-            claimed = true;
-            break;
-          }
-        }
+      if (line) {
+        ServeLocked(*line, guard);
+      } else {
+        RunDpcLocked(guard);
       }
-      guard.lock();
-      line.inService = false;
-      machine::NotifyAll(changed);
-      // An interrupt nobody claims stays pending until something changes on
-      // the line, rather than spinning the line's thread.
-      if (!claimed) unclaimedAt = seen;
     }
   }
 
-  Line& LineLocked(uint32_t number) {
-    auto& slot = lines[number];
-    if (!slot) {
-      slot = std::make_unique<Line>();
-      Line* line = slot.get();
-      line->thread = machine::StartThread(machine::Role::Host, [this, line] { Serve(*line); });
+  // One pass over the line's routines at device level; a shared line walks
+  // them until one claims the interrupt.
+  void ServeLocked(Line& line, std::unique_lock<std::mutex>& guard) {
+    const uint64_t seen = line.changes;
+    const std::vector<InterruptConnection*> connections = line.connections;
+    line.inService = true;
+    guard.unlock();
+    bool claimed = false;
+    {
+      ScopedIrql level(Irql::Device);
+      for (InterruptConnection* c : connections) {
+        if (c->routine(c->context)) {
+          claimed = true;
+          break;
+        }
+      }
     }
-    return *slot;
+    guard.lock();
+    line.inService = false;
+    if (!claimed) line.unclaimedAt = seen;
+    settled.notify_all();
+  }
+
+  void RunDpcLocked(std::unique_lock<std::mutex>& guard) {
+    Dpc* dpc = dpcs.front();
+    dpcs.pop_front();
+    dpc->queued_ = false;
+    const Dpc::Routine routine = dpc->routine_;
+    void* context = dpc->context_;
+    const uintptr_t a1 = dpc->argument1_, a2 = dpc->argument2_;
+    dpcRunning = true;
+    guard.unlock();
+    {
+      ScopedIrql level(Irql::Dispatch);
+      routine(dpc, context, a1, a2);
+    }
+    guard.lock();
+    dpcRunning = false;
+    settled.notify_all();
   }
 };
 
-InterruptController& Controller() {
-  static InterruptController* controller = new InterruptController;
-  return *controller;
+namespace {
+
+Processors& TheProcessors() {
+  static Processors* processors = new Processors;
+  return *processors;
+}
+
+void Notify(Processor* p) {
+  if (p) machine::NotifyAll(p->wake);
 }
 
 }  // namespace
@@ -92,82 +164,48 @@ NTSTATUS ConnectInterrupt(const ResourceDescriptor& interrupt, ServiceRoutine ro
   RequirePassive("ConnectInterrupt");
   if (interrupt.kind != ResourceKind::Interrupt || routine == nullptr) return kStatusInvalidParameter;
   if (TakeFault(Fault::InterruptConnect)) return kStatusInsufficientResources;
-  InterruptController& c = Controller();
-  std::lock_guard guard(c.lock);
-  Line& line = c.LineLocked(interrupt.level);
-  if (!interrupt.shared && !line.connections.empty()) return kStatusInvalidParameter;
-  auto* created = new InterruptConnection{interrupt.level, routine, context};
-  line.connections.push_back(created);
-  ++line.changes;
-  machine::NotifyAll(c.changed);
-  *connection = created;
+  Processors& c = TheProcessors();
+  Processor* woken = nullptr;
+  {
+    std::lock_guard guard(c.lock);
+    Line& line = c.lines[interrupt.level];
+    if (!interrupt.shared && !line.connections.empty()) return kStatusInvalidParameter;
+    auto* created = new InterruptConnection{interrupt.level, routine, context};
+    line.connections.push_back(created);
+    ++line.changes;
+    if (line.Pending()) woken = c.TakeIdleLocked();
+    *connection = created;
+  }
+  Notify(woken);
   return kStatusSuccess;
 }
 
 void DisconnectInterrupt(InterruptConnection* connection) {
   if (connection == nullptr) return;
-  InterruptController& c = Controller();
+  Processors& c = TheProcessors();
   std::unique_lock guard(c.lock);
-  Line& line = c.LineLocked(connection->line);
+  Line& line = c.lines[connection->line];
   std::erase(line.connections, connection);
   ++line.changes;
-  // The routine may be running on the line's thread right now.
-  c.changed.wait(guard, [&] { return !line.inService; });
+  // The routine may be running on a processor right now.
+  c.settled.wait(guard, [&] { return !line.inService; });
   delete connection;
 }
 
 void DriveInterruptLine(uint32_t number, size_t source, bool asserted) {
-  InterruptController& c = Controller();
+  Processors& c = TheProcessors();
+  Processor* woken = nullptr;
   {
     std::lock_guard guard(c.lock);
-    Line& line = c.LineLocked(number);
+    Line& line = c.lines[number];
     const bool changed = asserted ? line.asserting.insert(source).second : line.asserting.erase(source) > 0;
     if (!changed) return;
     ++line.changes;
+    if (line.Pending()) woken = c.TakeIdleLocked();
   }
-  // Woken after the lock is let go, so that the line's thread does not wake
-  // only to block on it: a bus-master transfer pays this once a segment.
-  machine::NotifyAll(c.changed);
+  // A bus-master transfer pays this once a segment.
+  Notify(woken);
 }
-
-struct DpcEngine {
-  std::mutex lock;
-  std::condition_variable changed;
-  std::deque<Dpc*> queue;
-  bool running = false;
-  bool stopping = false;
-  std::thread thread;
-
-  DpcEngine() : thread(machine::StartThread(machine::Role::Host, [this] { Run(); })) {}
-
-  void Run() {
-    ScopedIrql level(Irql::Dispatch);
-    std::unique_lock guard(lock);
-    for (;;) {
-      machine::WaitUntil(changed, guard, machine::kNever, [&] { return stopping || !queue.empty(); });
-      if (stopping) return;
-      Dpc* dpc = queue.front();
-      queue.pop_front();
-      dpc->queued_ = false;
-      const Dpc::Routine routine = dpc->routine_;
-      void* context = dpc->context_;
-      const uintptr_t a1 = dpc->argument1_, a2 = dpc->argument2_;
-      running = true;
-      guard.unlock();
-      routine(dpc, context, a1, a2);
-      guard.lock();
-      running = false;
-      machine::NotifyAll(changed);
-    }
-  }
-};
-
-namespace {
-DpcEngine& Dpcs() {
-  static DpcEngine* engine = new DpcEngine;
-  return *engine;
-}
-}  // namespace
 
 void Dpc::Initialize(Routine routine, void* context) {
   routine_ = routine;
@@ -176,53 +214,50 @@ void Dpc::Initialize(Routine routine, void* context) {
 }
 
 bool Dpc::Insert(uintptr_t argument1, uintptr_t argument2) {
-  DpcEngine& e = Dpcs();
+  Processors& c = TheProcessors();
+  Processor* woken = nullptr;
   {
-    std::lock_guard guard(e.lock);
+    std::lock_guard guard(c.lock);
     if (queued_) return false;
     queued_ = true;
     argument1_ = argument1;
     argument2_ = argument2;
-    e.queue.push_back(this);
+    c.dpcs.push_back(this);
+    // Queued on a processor (by a service routine or a DPC), it runs there
+    // next, as a processor drains its DPCs on leaving the interrupt.
+    if (!tOnProcessor && c.DpcReadyLocked()) woken = c.TakeIdleLocked();
   }
-  // After the lock, as DriveInterruptLine does: the DPC thread takes it at once.
-  machine::NotifyAll(e.changed);
+  Notify(woken);
   return true;
 }
 
 bool Dpc::Remove() {
-  DpcEngine& e = Dpcs();
-  std::lock_guard guard(e.lock);
+  Processors& c = TheProcessors();
+  std::lock_guard guard(c.lock);
   if (!queued_) return false;
-  std::erase(e.queue, this);
+  std::erase(c.dpcs, this);
   queued_ = false;
+  c.settled.notify_all();
   return true;
 }
 
 void FlushQueuedDpcs() {
   RequirePassive("FlushQueuedDpcs");
-  DpcEngine& e = Dpcs();
-  std::unique_lock guard(e.lock);
-  e.changed.wait(guard, [&] { return (e.queue.empty() && !e.running) || e.stopping; });
+  Processors& c = TheProcessors();
+  std::unique_lock guard(c.lock);
+  c.settled.wait(guard, [&] { return (c.dpcs.empty() && !c.dpcRunning) || c.stopping; });
 }
 
 void StopInterruptThreads() {
-  InterruptController& c = Controller();
+  Processors& c = TheProcessors();
   {
     std::lock_guard guard(c.lock);
     c.stopping = true;
-    machine::NotifyAll(c.changed);
+    c.settled.notify_all();
   }
-  for (auto& [number, line] : c.lines) {
-    if (line->thread.joinable()) line->thread.join();
-  }
-  DpcEngine& e = Dpcs();
-  {
-    std::lock_guard guard(e.lock);
-    e.stopping = true;
-    machine::NotifyAll(e.changed);
-  }
-  if (e.thread.joinable()) e.thread.join();
+  for (Processor& p : c.processors) machine::NotifyAll(p.wake);
+  for (Processor& p : c.processors)
+    if (p.thread.joinable()) p.thread.join();
 }
 
 }  // namespace kernel

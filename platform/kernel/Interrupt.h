@@ -1,10 +1,13 @@
 #pragma once
-// Interrupt connection and deferred procedure calls. Each interrupt line has a
-// thread that calls the connected service routines at device level while the
-// line is asserted (level-sensitive; a shared line walks its routines until one
-// claims the interrupt). One DPC thread runs queued DPCs at dispatch level; a
-// DPC that is already queued is not queued again, so interrupts that arrive
-// before it runs merge into one call.
+// Interrupt connection and deferred procedure calls, served by two processor
+// threads as on a two-processor PC. An idle processor takes an asserted line
+// first and calls its connected service routines at device level (level-
+// sensitive; a shared line walks its routines until one claims the interrupt),
+// then a queued DPC at dispatch level. A DPC queued by a service routine runs
+// on the same processor right after it. A line is served by one processor at
+// a time and DPCs run one at a time, so while one processor runs a long DPC the
+// other still serves interrupts. A DPC that is already queued is not queued
+// again, so interrupts that arrive before it runs merge into one call.
 
 #include <cstdint>
 
@@ -36,7 +39,7 @@ class Dpc {
   bool Remove();
 
  private:
-  friend struct DpcEngine;
+  friend struct Processors;
   Routine routine_ = nullptr;
   void* context_ = nullptr;
   uintptr_t argument1_ = 0;
@@ -47,7 +50,7 @@ class Dpc {
 // Returns when every DPC queued before the call has run.
 void FlushQueuedDpcs();
 
-// Stops the interrupt and DPC threads (at machine shutdown).
+// Stops the processor threads (at machine shutdown).
 void StopInterruptThreads();
 
 }  // namespace kernel

@@ -1,7 +1,7 @@
 #pragma once
 // The checked model of processor levels. Each thread has a current level;
-// spin locks raise it to dispatch level, the interrupt thread runs service
-// routines at device level, the DPC thread runs at dispatch level. Services that
+// spin locks raise it to dispatch level, the processor threads run service
+// routines at device level and DPCs at dispatch level. Services that
 // may only run at passive level check it, like a driver verifier would, and a
 // violation is reported to a handler (by default: message and abort).
 
