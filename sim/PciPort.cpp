@@ -58,6 +58,7 @@ void PciPort::OnPcimc(void* self, uint32_t value) {
   {
     std::lock_guard lock(port->mutex_);
     port->started_ = true;
+    port->startSeen_.store(true, std::memory_order_release);
   }
   machine::NotifyAll(port->wake_);
 }
@@ -73,9 +74,10 @@ uint32_t PciPort::ReadHdcr(void* self, uint32_t) {
 void PciPort::Engine() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    machine::WaitUntil(wake_, lock, machine::kNever, [this] { return stop_ || started_; });
+    AwaitStart(lock);
     if (stop_) return;
     started_ = false;
+    startSeen_.store(false, std::memory_order_relaxed);
     busy_ = true;
     lock.unlock();
     const MasterSegment segment = Move();
@@ -91,6 +93,18 @@ void PciPort::Engine() {
     if (raiseInterrupt_) hostPort_.RaiseHostInterrupt();
     lock.lock();
   }
+}
+
+// The driver starts the next segment within microseconds of the last one's
+// interrupt: the engine looks for it before it sleeps.
+void PciPort::AwaitStart(std::unique_lock<std::mutex>& lock) {
+  const auto due = [this] { return stop_ || started_; };
+  if (due()) return;
+  lock.unlock();
+  look_.Look([this] { return startSeen_.load(std::memory_order_acquire); });
+  lock.lock();
+  if (due()) return;
+  machine::WaitUntil(wake_, lock, machine::kNever, due);
 }
 
 MasterSegment PciPort::Move() {

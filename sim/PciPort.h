@@ -5,6 +5,7 @@
 // PCIIS and raises the host interrupt. HDCR is also reachable here, at the
 // DSP-side address the host port registers appear under.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/BriefSpin.h"
 #include "sim/DspBus.h"
 #include "sim/HostPort.h"
 #include "sim/Peripheral.h"
@@ -59,6 +61,7 @@ class PciPort final : public Peripheral {
   static void OnHdcr(void* self, uint32_t value);
   static uint32_t ReadHdcr(void* self, uint32_t stored);
   void Engine();
+  void AwaitStart(std::unique_lock<std::mutex>& lock);
   MasterSegment Move();
 
   DspBus& dsp_;
@@ -70,6 +73,8 @@ class PciPort final : public Peripheral {
   std::condition_variable wake_;
   bus::Host* host_ = nullptr;
   bool started_ = false;
+  std::atomic<bool> startSeen_{false};  // started_, for the engine's look without the lock
+  machine::BriefSpin look_;
   bool busy_ = false;
   bool stop_ = false;
   std::condition_variable idle_;

@@ -1,6 +1,7 @@
 #include "platform/kernel/Interrupt.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/BriefSpin.h"
 #include "platform/clock/MachineClock.h"
 #include "platform/kernel/Faults.h"
 #include "platform/kernel/Irql.h"
@@ -27,9 +29,10 @@ namespace {
 // while the other runs a long DPC.
 constexpr size_t kProcessors = 2;
 
-// Set on the processor threads: a DPC queued there by a service routine runs
-// on the same thread right after it, so nobody else needs waking.
-thread_local bool tOnProcessor = false;
+struct Processor;
+// Set on the processor threads: a DPC queued there runs on the same thread
+// next, so nobody else needs waking.
+thread_local Processor* tProcessor = nullptr;
 
 struct Line {
   std::set<size_t> asserting;  // sources that hold the line asserted
@@ -47,6 +50,7 @@ struct Processor {
   std::condition_variable wake;
   bool idle = false;
   uint64_t idleSince = 0;  // for waking the one idle the shortest time
+  machine::BriefSpin look;
   std::thread thread;
 };
 
@@ -60,6 +64,8 @@ struct Processors {
   bool dpcRunning = false;  // DPCs run one at a time
   bool stopping = false;
   uint64_t idleCount = 0;
+  int looking = 0;                  // processors looking for work before they sleep
+  std::atomic<uint64_t> posted{0};  // bumped whenever work is posted, for their look
   std::array<Processor, kProcessors> processors;
 
   Processors() {
@@ -71,12 +77,20 @@ struct Processors {
       if (line.Pending()) return &line;
     return nullptr;
   }
-  bool DpcReadyLocked() const { return !dpcRunning && !dpcs.empty(); }
+  // The next DPC, for `self` (null: for any processor). One queued on a
+  // processor waits for it unless it sleeps.
+  bool DpcReadyLocked(const Processor* self) const {
+    if (dpcRunning || dpcs.empty()) return false;
+    const auto* owner = static_cast<const Processor*>(dpcs.front()->queuedOn_);
+    return owner == nullptr || owner == self || owner->idle;
+  }
 
   // Picks the processor that went idle last (its caches are warm, and it is
   // usually the one that just handed work to the board); the caller notifies
   // it after letting the lock go, so that it does not wake only to block.
   Processor* TakeIdleLocked() {
+    posted.fetch_add(1, std::memory_order_release);
+    if (looking > 0) return nullptr;  // it takes the work when it next has the lock
     Processor* chosen = nullptr;
     for (Processor& p : processors)
       if (p.idle && (!chosen || p.idleSince > chosen->idleSince)) chosen = &p;
@@ -84,17 +98,17 @@ struct Processors {
     return chosen;
   }
 
-  // An idle processor takes an asserted line first, then a queued DPC.
+  // An idle processor takes an asserted line first, then a queued DPC. With
+  // nothing to do it looks for work briefly before it sleeps: the interrupt
+  // of a bus-master segment follows the DPC that started it within
+  // microseconds.
   void Run(Processor& self) {
-    tOnProcessor = true;
+    tProcessor = &self;
     std::unique_lock guard(lock);
     for (;;) {
       Line* line = nullptr;
-      self.idle = true;
-      self.idleSince = ++idleCount;
-      machine::WaitUntil(self.wake, guard, machine::kNever,
-                         [&] { return stopping || (line = PendingLineLocked()) != nullptr || DpcReadyLocked(); });
-      self.idle = false;
+      const auto ready = [&] { return stopping || (line = PendingLineLocked()) != nullptr || DpcReadyLocked(&self); };
+      if (!ready()) Await(self, guard, ready);
       if (stopping) return;
       if (line) {
         ServeLocked(*line, guard);
@@ -102,6 +116,27 @@ struct Processors {
         RunDpcLocked(guard);
       }
     }
+  }
+
+  // Work posted while the processor looks is not handed to another one; it is
+  // found under the lock when the look ends.
+  template <typename Ready>
+  void Await(Processor& self, std::unique_lock<std::mutex>& guard, Ready ready) {
+    ++looking;
+    const uint64_t seen = posted.load(std::memory_order_acquire);
+    guard.unlock();
+    self.look.Look([&] { return posted.load(std::memory_order_acquire) != seen; });
+    guard.lock();
+    --looking;
+    // Marked idle each time it goes to sleep: a wake meant for it may find
+    // its work taken by the other processor, and it sleeps again.
+    machine::WaitUntil(self.wake, guard, machine::kNever, [&] {
+      if (ready()) return true;
+      self.idle = true;
+      self.idleSince = ++idleCount;
+      return false;
+    });
+    self.idle = false;
   }
 
   // One pass over the line's routines at device level; a shared line walks
@@ -142,6 +177,8 @@ struct Processors {
     }
     guard.lock();
     dpcRunning = false;
+    // A processor looking for work may be waiting for this DPC to end.
+    if (!dpcs.empty()) posted.fetch_add(1, std::memory_order_release);
     settled.notify_all();
   }
 };
@@ -222,10 +259,11 @@ bool Dpc::Insert(uintptr_t argument1, uintptr_t argument2) {
     queued_ = true;
     argument1_ = argument1;
     argument2_ = argument2;
+    queuedOn_ = tProcessor;
     c.dpcs.push_back(this);
     // Queued on a processor (by a service routine or a DPC), it runs there
     // next, as a processor drains its DPCs on leaving the interrupt.
-    if (!tOnProcessor && c.DpcReadyLocked()) woken = c.TakeIdleLocked();
+    if (!tProcessor && c.DpcReadyLocked(nullptr)) woken = c.TakeIdleLocked();
   }
   Notify(woken);
   return true;

@@ -3,8 +3,9 @@
 // threads as on a two-processor PC. An idle processor takes an asserted line
 // first and calls its connected service routines at device level (level-
 // sensitive; a shared line walks its routines until one claims the interrupt),
-// then a queued DPC at dispatch level. A DPC queued by a service routine runs
-// on the same processor right after it. A line is served by one processor at
+// then a queued DPC at dispatch level. A DPC queued on a processor (by a
+// service routine or a DPC) runs on that processor, as with a processor's own
+// DPC queue, unless that processor sleeps. A line is served by one processor at
 // a time and DPCs run one at a time, so while one processor runs a long DPC the
 // other still serves interrupts. A DPC that is already queued is not queued
 // again, so interrupts that arrive before it runs merge into one call.
@@ -45,6 +46,7 @@ class Dpc {
   uintptr_t argument1_ = 0;
   uintptr_t argument2_ = 0;
   bool queued_ = false;
+  const void* queuedOn_ = nullptr;  // the processor whose routine queued it, if any
 };
 
 // Returns when every DPC queued before the call has run.

@@ -38,7 +38,12 @@ struct Source {
     interrupt.level = line;
     EXPECT_EQ(kernel::ConnectInterrupt(interrupt, &Service, this, &connection), kernel::kStatusSuccess);
   }
-  ~Source() { kernel::DisconnectInterrupt(connection); }
+  // As a driver stops: no routine and no DPC of the source runs after this.
+  ~Source() {
+    hold = false;
+    kernel::DisconnectInterrupt(connection);
+    kernel::FlushQueuedDpcs();
+  }
 
   static bool Service(void* context) {
     auto* s = static_cast<Source*>(context);
