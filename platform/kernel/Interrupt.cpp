@@ -85,10 +85,11 @@ struct Processors {
     return owner == nullptr || owner == self || owner->idle;
   }
 
-  // Picks the processor that went idle last (its caches are warm, and it is
-  // usually the one that just handed work to the board); the caller notifies
-  // it after letting the lock go, so that it does not wake only to block.
-  Processor* TakeIdleLocked() {
+  // Work has been posted: tells the looking processors, or else picks the
+  // one that went idle last (its caches are warm, and it is usually the one
+  // that just handed work to the board) to wake. The caller notifies it after
+  // letting the lock go, so that it does not wake only to block.
+  Processor* WorkPostedLocked() {
     posted.fetch_add(1, std::memory_order_release);
     if (looking > 0) return nullptr;  // it takes the work when it next has the lock
     Processor* chosen = nullptr;
@@ -210,7 +211,7 @@ NTSTATUS ConnectInterrupt(const ResourceDescriptor& interrupt, ServiceRoutine ro
     auto* created = new InterruptConnection{interrupt.level, routine, context};
     line.connections.push_back(created);
     ++line.changes;
-    if (line.Pending()) woken = c.TakeIdleLocked();
+    if (line.Pending()) woken = c.WorkPostedLocked();
     *connection = created;
   }
   Notify(woken);
@@ -238,7 +239,7 @@ void DriveInterruptLine(uint32_t number, size_t source, bool asserted) {
     const bool changed = asserted ? line.asserting.insert(source).second : line.asserting.erase(source) > 0;
     if (!changed) return;
     ++line.changes;
-    if (line.Pending()) woken = c.TakeIdleLocked();
+    if (line.Pending()) woken = c.WorkPostedLocked();
   }
   // A bus-master transfer pays this once a segment.
   Notify(woken);
@@ -263,7 +264,7 @@ bool Dpc::Insert(uintptr_t argument1, uintptr_t argument2) {
     c.dpcs.push_back(this);
     // Queued on a processor (by a service routine or a DPC), it runs there
     // next, as a processor drains its DPCs on leaving the interrupt.
-    if (!tProcessor && c.DpcReadyLocked(nullptr)) woken = c.TakeIdleLocked();
+    if (!tProcessor && c.DpcReadyLocked(nullptr)) woken = c.WorkPostedLocked();
   }
   Notify(woken);
   return true;
